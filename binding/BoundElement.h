@@ -1,0 +1,94 @@
+// BoundElement: the base of every element type of a bound document tree.
+#ifndef PLAYSEARCH_BINDING_BOUNDELEMENT_H
+#define PLAYSEARCH_BINDING_BOUNDELEMENT_H
+
+#include <cstdint>
+#include <cstdio>
+
+/// One element of a bound document. An element type says only what its tag name is, which type
+/// it expects once (its single child) and which type it collects in document order (its repeated
+/// children); this base does the binding from those answers.
+///
+/// While it is current, an element creates and keeps its recognised children, skips every other
+/// child element with its whole subtree, and gathers its own character data, which is
+/// zero-terminated when the element closes.
+///
+/// Owns its single child, its repeated children, the array that holds them and its text buffer;
+/// owns neither its parent nor its diagnostics stream.
+///
+/// Exhausted memory is handled in order and never reported: a child that cannot be created is
+/// skipped with its subtree like an unrecognised element, and a piece of text that cannot be kept
+/// is dropped. A closed element's text still ends in its zero byte, since every buffer keeps room
+/// for it; only when not even that one byte could be had does the text stay none.
+class BoundElement {
+public:
+    BoundElement(const BoundElement&) = delete;
+    BoundElement& operator=(const BoundElement&) = delete;
+
+    /// Destroys the repeated children in index order, then the single child, then the text.
+    virtual ~BoundElement();
+
+    /// The type's tag name: static text that outlives every instance.
+    virtual const char* elementName() const = 0;
+    /// A new instance of the single child type, owned by the caller, with this element as its
+    /// parent and this element's diagnostics; none when the type has none or memory is out.
+    /// Has no other effect.
+    virtual BoundElement* createSingleChild();
+    /// The same for the repeated child type.
+    virtual BoundElement* createRepeatedChild();
+
+    /// A start tag: returns the element that is current from now on, the new child or this
+    /// element (skipping); never none. `name` is read only during the call.
+    BoundElement* openChild(const char* name);
+    /// An end tag: returns the element that is current from now on, the parent (none for the
+    /// document root) or this element while skipping.
+    BoundElement* closeElement();
+    /// Appends character data to the element's own text; dropped in skip mode.
+    void appendText(const char* data, std::int32_t length);
+
+    /// The element's own text: none before the first append, else zero-terminated (also while
+    /// the element is still open, so that a partly built tree is safe to read).
+    const char* text() const { return textBytes; }
+    /// Bytes in the text, the zero byte appended at close included.
+    std::uint32_t textSize() const { return textLength; }
+    BoundElement* singleChild() const { return singleElement; }
+    std::int32_t repeatedCount() const;
+    /// The repeated child at a zero-based index, or none when the index is out of range.
+    BoundElement* repeatedAt(std::int32_t index) const;
+
+    /// Tag names of the child types, learnt from a transient instance; none without such a type.
+    const char* singleChildName();
+    const char* repeatedChildName();
+    bool isSingleChildName(const char* name);
+    bool isRepeatedChildName(const char* name);
+
+    BoundElement* parentElement() const { return parent; }
+    std::FILE* diagnosticsStream() const { return diagnostics; }
+
+protected:
+    /// `parent` is none for the document root; `diagnostics` none means silent.
+    BoundElement(BoundElement* parent, std::FILE* diagnostics);
+
+private:
+    void warnDuplicateSingleChild();
+    void warnMissingSingleChild();
+    void printLocation() const;
+    bool appendRepeated(BoundElement* child);
+    bool reserveText(std::uint32_t needed);
+    void terminateText();
+    BoundElement* enterSkipMode();
+
+    BoundElement* parent;                ///< Not owned.
+    BoundElement* singleElement;         ///< Owned.
+    BoundElement** repeatedElements;     ///< Owned with its entries; none until the first child.
+    std::int32_t repeatedElementCount;   ///< Read only while repeatedElements exists.
+    std::int32_t repeatedCapacity;       ///< Entries the array has room for.
+    char* textBytes;                     ///< Owned; none until the first append.
+    std::uint32_t textLength;
+    std::uint32_t textCapacity;          ///< Always more than textLength until the close.
+    bool skipping;
+    std::uint32_t skipDepth;             ///< Open start tags inside the skipped child.
+    std::FILE* diagnostics;              ///< Not owned.
+};
+
+#endif

@@ -1,0 +1,52 @@
+// DocumentBuilder: grows the bound element tree of one document from parser events.
+#ifndef PLAYSEARCH_BINDING_DOCUMENTBUILDER_H
+#define PLAYSEARCH_BINDING_DOCUMENTBUILDER_H
+
+#include <cstdio>
+
+#include "xml/XmlEventHandler.h"
+
+class BoundElement;
+class DocumentRootElement;
+class PlayElement;
+
+/// The event handler that binds one document into a tree of play elements and owns that tree.
+///
+/// Start tags, end tags and character data go to the current element (openChild, closeElement,
+/// appendText), which is replaced by what the first two return; the other nine events are ignored.
+/// Which elements bind follows from the element types alone.
+class DocumentBuilder final : public XmlEventHandler {
+public:
+    /// `diagnostics` receives binding warnings from every element of the tree; none is silent.
+    /// If the root cannot be created the builder ignores every event and has no play.
+    explicit DocumentBuilder(std::FILE* diagnostics);
+    /// Destroys the whole tree.
+    ~DocumentBuilder();
+
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
+    /// The bound play, or none; owned by the builder. Yields the state reached so far.
+    PlayElement* play() const;
+
+    void startElement(const char* name, const char** attributes) override;
+    void endElement(const char* name) override;
+    void characterData(const char* data, int length) override;
+    void processingInstruction(const char* target, const char* data) override;
+    void comment(const char* text) override;
+    void startCdataSection() override;
+    void endCdataSection() override;
+    void defaultData(const char* data, int length) override;
+    void unparsedEntityDecl(const char* entityName, const char* base, const char* systemId,
+                            const char* publicId, const char* notationName) override;
+    void notationDecl(const char* notationName, const char* base, const char* systemId,
+                      const char* publicId) override;
+    void startNamespaceDecl(const char* prefix, const char* uri) override;
+    void endNamespaceDecl(const char* prefix) override;
+
+private:
+    DocumentRootElement* root;  ///< Owned; none when it could not be created.
+    BoundElement* current;      ///< Not owned: the root or an element of its tree.
+};
+
+#endif

@@ -1,0 +1,7 @@
+// SpeakerElement: tag name and child factories.
+#include "plays/SpeakerElement.h"
+
+SpeakerElement::SpeakerElement(BoundElement* parent, std::FILE* diagnostics)
+    : BoundElement(parent, diagnostics) {}
+
+const char* SpeakerElement::elementName() const { return "SPEAKER"; }

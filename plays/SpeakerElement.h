@@ -1,0 +1,17 @@
+// SpeakerElement: the name of whoever speaks a speech; text only.
+#ifndef PLAYSEARCH_PLAYS_SPEAKERELEMENT_H
+#define PLAYSEARCH_PLAYS_SPEAKERELEMENT_H
+
+#include <cstdio>
+
+#include "binding/BoundElement.h"
+
+/// The element "SPEAKER". Has no child types, so every child element is skipped.
+class SpeakerElement final : public BoundElement {
+public:
+    SpeakerElement(BoundElement* parent, std::FILE* diagnostics);
+
+    const char* elementName() const override;
+};
+
+#endif

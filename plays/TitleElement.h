@@ -1,0 +1,17 @@
+// TitleElement: the title of a play, an act or a scene; text only.
+#ifndef PLAYSEARCH_PLAYS_TITLEELEMENT_H
+#define PLAYSEARCH_PLAYS_TITLEELEMENT_H
+
+#include <cstdio>
+
+#include "binding/BoundElement.h"
+
+/// The element "TITLE". Has no child types, so every child element is skipped.
+class TitleElement final : public BoundElement {
+public:
+    TitleElement(BoundElement* parent, std::FILE* diagnostics);
+
+    const char* elementName() const override;
+};
+
+#endif

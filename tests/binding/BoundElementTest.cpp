@@ -1,0 +1,235 @@
+// Binding, skipping, text gathering and warnings of the bound element base.
+#include "binding/BoundElement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plays/ActElement.h"
+#include "plays/DocumentRootElement.h"
+#include "plays/LineElement.h"
+#include "plays/PlayElement.h"
+#include "plays/SceneElement.h"
+#include "plays/SpeakerElement.h"
+#include "plays/SpeechElement.h"
+#include "plays/TitleElement.h"
+#include "support/ElementScript.h"
+
+namespace {
+
+std::string textOf(const BoundElement* element) {
+    return element != nullptr && element->text() != nullptr ? element->text() : "<none>";
+}
+
+}  // namespace
+
+TEST(BoundElementText, SkippedChildDropsItsTextAndAddsNoZeroByte) {
+    LineElement line(nullptr, nullptr);
+    EXPECT_EQ(runScript(&line, "before <x>inner<y>deep</y><LINE>no</LINE></x> after</LINE>"),
+              nullptr);
+    EXPECT_STREQ(line.text(), "before  after");
+    EXPECT_EQ(line.textSize(), sizeof "before  after");  // one zero byte, from the close alone
+}
+
+TEST(BoundElementText, NoDataMeansNoTextUntilCloseThenOneZeroByte) {
+    TitleElement title(nullptr, nullptr);
+    EXPECT_EQ(title.text(), nullptr);
+    EXPECT_EQ(title.textSize(), 0u);
+    title.closeElement();
+    ASSERT_NE(title.text(), nullptr);
+    EXPECT_STREQ(title.text(), "");
+    EXPECT_EQ(title.textSize(), 1u);
+}
+
+TEST(BoundElementText, PiecesJoinInArrivalOrderAndStayReadableWhileOpen) {
+    LineElement line(nullptr, nullptr);
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string piece = std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+        line.appendText(piece.data(), static_cast<std::int32_t>(piece.size()));
+        expected += piece;
+        ASSERT_EQ(textOf(&line), expected);  // zero-terminated even before the close
+    }
+    line.closeElement();
+    EXPECT_EQ(textOf(&line), expected);
+    EXPECT_EQ(line.textSize(), expected.size() + 1);
+}
+
+TEST(BoundElementText, ParentKeepsOnlyItsOwnCharacterData) {
+    SpeechElement speech(nullptr, nullptr);
+    runScript(&speech, "\n <SPEAKER>ANNA</SPEAKER>\n <LINE>one</LINE>\n</SPEECH>");
+    EXPECT_EQ(textOf(&speech), "\n \n \n");
+    EXPECT_EQ(textOf(speech.singleChild()), "ANNA");
+    EXPECT_EQ(textOf(speech.repeatedAt(0)), "one");
+}
+
+TEST(BoundElementText, NegativeLengthAndSkipModeAppendNothing) {
+    LineElement line(nullptr, nullptr);
+    line.appendText("x", -1);
+    EXPECT_EQ(line.text(), nullptr);
+    line.openChild("EMPH");
+    line.appendText("dropped", 7);
+    line.closeElement();
+    line.appendText("kept", 4);
+    line.closeElement();
+    EXPECT_STREQ(line.text(), "kept");
+}
+
+TEST(BoundElementSkipping, ReturnsToBindingOnlyAtTheSkippedChildsEndTag) {
+    SpeechElement speech(nullptr, nullptr);
+    BoundElement* current = &speech;
+    current = current->openChild("STAGEDIR");
+    EXPECT_EQ(current, &speech);
+    current = current->openChild("LINE");  // inside the skipped subtree: not bound
+    EXPECT_EQ(current, &speech);
+    current = current->openChild("EM");
+    current = current->closeElement();
+    current = current->closeElement();  // closes the inner LINE, still skipping
+    EXPECT_EQ(current, &speech);
+    EXPECT_EQ(current->openChild("LINE"), &speech);  // still inside STAGEDIR
+    current->closeElement();
+    current = current->closeElement();  // ends STAGEDIR
+    EXPECT_EQ(speech.repeatedCount(), 0);
+    BoundElement* line = current->openChild("LINE");
+    EXPECT_NE(line, &speech);
+    EXPECT_EQ(line->parentElement(), &speech);
+    EXPECT_EQ(line->closeElement(), &speech);
+    EXPECT_EQ(speech.repeatedCount(), 1);
+}
+
+TEST(BoundElementSkipping, NamesCompareCaseSensitivelyAndWhole) {
+    SpeechElement speech(nullptr, nullptr);
+    runScript(&speech,
+              "<line>a</line><Line>b</Line><LINES>c</LINES><LIN>d</LIN><x:LINE>e</x:LINE>"
+              "<LINE>f</LINE>");
+    ASSERT_EQ(speech.repeatedCount(), 1);
+    EXPECT_EQ(textOf(speech.repeatedAt(0)), "f");
+    EXPECT_FALSE(speech.isRepeatedChildName(nullptr));
+    EXPECT_FALSE(speech.isSingleChildName(""));
+}
+
+TEST(BoundElementChildren, RepeatedKeepStartTagOrderAcrossSinglesAndSkips) {
+    SceneElement scene(nullptr, nullptr);
+    runScript(&scene,
+              "<SPEECH><SPEAKER>A</SPEAKER></SPEECH><TITLE>t</TITLE><STAGEDIR>s</STAGEDIR>"
+              "<SPEECH><SPEAKER>B</SPEAKER></SPEECH><SPEECH><SPEAKER>C</SPEAKER></SPEECH>");
+    ASSERT_EQ(scene.repeatedCount(), 3);
+    std::string order;
+    for (std::int32_t i = 0; i < scene.repeatedCount(); ++i)
+        order += textOf(scene.repeatedAt(i)->singleChild());
+    EXPECT_EQ(order, "ABC");
+    EXPECT_EQ(textOf(scene.singleChild()), "t");
+}
+
+TEST(BoundElementChildren, RepeatedAtOutsideTheRangeGivesNone) {
+    SpeechElement empty(nullptr, nullptr);
+    SpeechElement two(nullptr, nullptr);
+    runScript(&two, "<LINE/><LINE/>");
+    struct Case {
+        const BoundElement* element;
+        std::int32_t index;
+        bool found;
+    } cases[] = {
+        {&empty, 0, false}, {&empty, -1, false}, {&two, -1, false}, {&two, 0, true},
+        {&two, 1, true},    {&two, 2, false},    {&two, INT32_MIN, false},
+        {&two, INT32_MAX, false},
+    };
+    EXPECT_EQ(empty.repeatedCount(), 0);
+    EXPECT_EQ(two.repeatedCount(), 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.element->repeatedAt(c.index) != nullptr, c.found) << "index " << c.index;
+}
+
+TEST(BoundElementChildren, ManyRepeatedChildrenStayInOrder) {
+    SpeechElement speech(nullptr, nullptr);
+    for (int i = 0; i < 5000; ++i) {
+        BoundElement* line = speech.openChild("LINE");
+        const std::string text = std::to_string(i);
+        line->appendText(text.data(), static_cast<std::int32_t>(text.size()));
+        ASSERT_EQ(line->closeElement(), &speech);
+    }
+    ASSERT_EQ(speech.repeatedCount(), 5000);
+    for (int i = 0; i < 5000; i += 499) EXPECT_EQ(textOf(speech.repeatedAt(i)), std::to_string(i));
+}
+
+namespace {
+
+// An element type whose single and repeated child types share a name.
+class TwinElement final : public BoundElement {
+public:
+    TwinElement() : BoundElement(nullptr, nullptr) {}
+    const char* elementName() const override { return "TWIN"; }
+    BoundElement* createSingleChild() override { return new LineElement(this, nullptr); }
+    BoundElement* createRepeatedChild() override { return new LineElement(this, nullptr); }
+};
+
+}  // namespace
+
+TEST(BoundElementChildren, NameOfBothChildTypesMakesARepeatedChild) {
+    TwinElement twin;
+    runScript(&twin, "<LINE>a</LINE><LINE>b</LINE>");
+    EXPECT_EQ(twin.repeatedCount(), 2);
+    EXPECT_EQ(twin.singleChild(), nullptr);
+}
+
+// Warnings are checked byte for byte on a whole document with faults at several depths.
+struct WarningCase {
+    const char* name;
+    const char* script;
+    const char* expected;
+};
+
+class BoundElementWarnings : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(BoundElementWarnings, WriteMessageAndLocationTrail) {
+    CapturedStream diagnostics;
+    DocumentRootElement root(nullptr, diagnostics.get());
+    EXPECT_EQ(runScript(&root, GetParam().script), &root);
+    EXPECT_EQ(diagnostics.contents(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundElementWarnings,
+    testing::Values(
+        WarningCase{"Clean",
+                    "<PLAY><TITLE>P</TITLE><ACT><TITLE>A</TITLE><SCENE><TITLE>S</TITLE>"
+                    "<SPEECH><SPEAKER>X</SPEAKER><LINE>l</LINE></SPEECH></SCENE></ACT></PLAY>",
+                    ""},
+        WarningCase{"DuplicateTitleInAct",
+                    "<PLAY><TITLE>The Play</TITLE><ACT><TITLE>one</TITLE><TITLE>two</TITLE>"
+                    "</ACT></PLAY>",
+                    "Parse warning: duplicate TITLE found in ACT, ignoring previous instance.\n"
+                    "location: \nPLAY = The Play\n"},
+        WarningCase{"MissingTitleInActUnderTitledPlay",
+                    "<PLAY><TITLE>The Play</TITLE><ACT></ACT></PLAY>",
+                    "Parse warning: no TITLE found in ACT (was expecting one instance).\n"
+                    "location: \nPLAY = The Play\n"},
+        WarningCase{"PlayTitleAfterItsActs",
+                    "<PLAY><ACT><TITLE>A</TITLE></ACT><TITLE>late</TITLE></PLAY>",
+                    ""},
+        WarningCase{"MissingTitlesInActAndPlay", "<PLAY><ACT/></PLAY>",
+                    "Parse warning: no TITLE found in ACT (was expecting one instance).\n"
+                    "location: \nPLAY = ?\n"
+                    "Parse warning: no TITLE found in PLAY (was expecting one instance).\n"
+                    "location: \n"},
+        WarningCase{"MissingSpeakerDeep",
+                    "<PLAY><TITLE>P</TITLE><ACT><TITLE>A</TITLE><SCENE><TITLE>S</TITLE>"
+                    "<SPEECH><LINE>l</LINE></SPEECH></SCENE></ACT></PLAY>",
+                    "Parse warning: no SPEAKER found in SPEECH (was expecting one instance).\n"
+                    "location: \nSCENE = S\nACT = A\nPLAY = P\n"},
+        WarningCase{"DuplicateSpeakerWithUntitledScene",
+                    "<PLAY><TITLE>P</TITLE><ACT><TITLE></TITLE><SCENE>"
+                    "<SPEECH><SPEAKER>a</SPEAKER><SPEAKER>b</SPEAKER></SPEECH>"
+                    "<TITLE>S</TITLE></SCENE></ACT></PLAY>",
+                    "Parse warning: duplicate SPEAKER found in SPEECH, ignoring previous "
+                    "instance.\nlocation: \nSCENE = ?\nACT = \nPLAY = P\n"},
+        WarningCase{"TopElementNotPlay", "<BOOK><PLAY><ACT/></PLAY></BOOK>", ""}),
+    [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
+
+TEST(BoundElementWarnings, LastSingleChildWins) {
+    CapturedStream diagnostics;
+    ActElement act(nullptr, diagnostics.get());
+    runScript(&act, "<TITLE>one</TITLE><TITLE>two</TITLE><TITLE>three</TITLE>");
+    EXPECT_EQ(textOf(act.singleChild()), "three");
+    EXPECT_EQ(act.singleChild()->parentElement(), &act);
+}
