@@ -1,0 +1,99 @@
+// The document builder driven by the real stream parser: which events shape the tree.
+#include "binding/DocumentBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plays/ActElement.h"
+#include "plays/LineElement.h"
+#include "plays/PlayElement.h"
+#include "plays/SceneElement.h"
+#include "plays/SpeakerElement.h"
+#include "plays/SpeechElement.h"
+#include "plays/TitleElement.h"
+#include "xml/XmlStreamParser.h"
+
+namespace {
+
+/// The bound tree as one line per element, indented by depth, with each element's own text.
+void dump(const BoundElement* element, int depth, std::string& out) {
+    if (element == nullptr) return;
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + element->elementName();
+    if (element->text() != nullptr) out += " [" + std::string(element->text()) + "]";
+    out += "\n";
+    dump(element->singleChild(), depth + 1, out);
+    for (std::int32_t i = 0; i < element->repeatedCount(); ++i)
+        dump(element->repeatedAt(i), depth + 1, out);
+}
+
+std::string bind(const std::string& document, std::size_t chunk, bool* accepted = nullptr) {
+    DocumentBuilder builder(nullptr);
+    XmlStreamParser parser(&builder, true);
+    char* errorText = nullptr;
+    bool ok = true;
+    std::size_t at = 0;
+    do {
+        const std::size_t size = std::min(chunk, document.size() - at);
+        const bool isFinal = at + size == document.size();
+        ok = parser.parse(document.data() + at, static_cast<int>(size), isFinal, errorText, nullptr);
+        at += size;
+        if (isFinal) break;
+    } while (ok);
+    delete[] errorText;
+    if (accepted != nullptr) *accepted = ok;
+    std::string out;
+    dump(builder.play(), 0, out);
+    return out;
+}
+
+}  // namespace
+
+TEST(DocumentBuilder, NoPlayBeforeTheTopElementThenAtOnce) {
+    DocumentBuilder builder(nullptr);
+    EXPECT_EQ(builder.play(), nullptr);
+    const char* none[] = {nullptr};
+    builder.startElement("PLAY", none);
+    ASSERT_NE(builder.play(), nullptr);
+    EXPECT_STREQ(builder.play()->elementName(), "PLAY");
+}
+
+TEST(DocumentBuilder, OnlyStructureAndTextShapeTheTree) {
+    const std::string document =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE PLAY [<!ENTITY who \"BEA\"><!NOTATION n SYSTEM \"x\">]>\n"
+        "<!-- before -->\n"
+        "<PLAY lang=\"en\"><?render fast?><TITLE>T&amp;T</TITLE>\n"
+        "<ACT n=\"1\"><TITLE>I</TITLE><SCENE><TITLE>S</TITLE>\n"
+        "<SPEECH><SPEAKER>&who;</SPEAKER>\n"
+        "<LINE a=\"ignored\"><![CDATA[<raw>]]> &#x41;<!-- c -->nd on</LINE>\n"
+        "</SPEECH></SCENE></ACT></PLAY>\n";
+    const std::string expected =
+        "PLAY [\n]\n"
+        "  TITLE [T&T]\n"
+        "  ACT []\n"
+        "    TITLE [I]\n"
+        "    SCENE [\n]\n"
+        "      TITLE [S]\n"
+        "      SPEECH [\n\n]\n"
+        "        SPEAKER [BEA]\n"
+        "        LINE [<raw> And on]\n";
+    for (std::size_t chunk : {document.size(), std::size_t{1}, std::size_t{5}, std::size_t{1024}}) {
+        bool accepted = false;
+        EXPECT_EQ(bind(document, chunk, &accepted), expected) << "chunk " << chunk;
+        EXPECT_TRUE(accepted);
+    }
+}
+
+TEST(DocumentBuilder, OtherTopElementGivesNoPlay) {
+    bool accepted = false;
+    EXPECT_EQ(bind("<BOOK><PLAY><TITLE>x</TITLE></PLAY></BOOK>", 1024, &accepted), "");
+    EXPECT_TRUE(accepted);
+}
+
+TEST(DocumentBuilder, FailedParseKeepsWhatWasBoundSoFar) {
+    bool accepted = true;
+    EXPECT_EQ(bind("<PLAY><TITLE>Half</TITLE><ACT><TITLE>open", 1024, &accepted),
+              "PLAY\n  TITLE [Half]\n  ACT\n    TITLE [open]\n");
+    EXPECT_FALSE(accepted);
+}

@@ -1,0 +1,86 @@
+// The built program on fixture documents: standard output, standard error and exit status,
+// compared byte for byte with the files of each case under cases/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ToolProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path, const std::string& fallback = "") {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fallback;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+std::vector<std::string> caseNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PLAYSEARCH_CASES_DIR))
+        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// A case is a folder: `args` (one path per line, relative to the fixtures), optional `stdin`,
+// and the expected `stdout`, `stderr` and, when not 0, `status`.
+class EndToEnd : public testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, OutputMatchesByteForByte) {
+    const fs::path dir = fs::path(PLAYSEARCH_CASES_DIR) / GetParam();
+    std::vector<std::string> arguments;
+    std::istringstream lines(readFile(dir / "args"));
+    for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+
+    const ToolResult result = runTool(PLAYSEARCH_FIXTURES_DIR, arguments, readFile(dir / "stdin"));
+    EXPECT_EQ(result.standardError, readFile(dir / "stderr"));
+    EXPECT_EQ(result.standardOutput, readFile(dir / "stdout"));
+    EXPECT_EQ(result.status, std::stoi(readFile(dir / "status", "0")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(caseNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(EndToEndFixtures, ChunkBoundaryFilesKeepTheirSizes) {
+    const fs::path fixtures(PLAYSEARCH_FIXTURES_DIR);
+    EXPECT_EQ(fs::file_size(fixtures / "exact1024.xml"), 1024u);
+    EXPECT_EQ(fs::file_size(fixtures / "exact1025.xml"), 1025u);
+    EXPECT_EQ(fs::file_size(fixtures / "truncated1024.xml"), 1024u);
+}
+
+// Drives the program as a person at a terminal would: each line is sent only once its prompt
+// has arrived, so a prompt left in a buffer fails the test instead of hanging it.
+TEST(Interactive, EachPromptArrivesBeforeTheToolWaits) {
+    const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
+    const double patience = 30;  // generous: the run may be under a memory checker
+    InteractiveTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml", "beta.xml"});
+    bool found = false;
+    EXPECT_EQ(tool.readUntil(prompt, patience, found), prompt);
+    ASSERT_TRUE(found) << "no first prompt";
+
+    tool.send("clock\n");
+    const std::string hit = tool.readUntil(prompt, patience, found);
+    ASSERT_TRUE(found) << "no prompt after the first search";
+    EXPECT_EQ(hit,
+              "FOUND OCCURANCE number 1:\n PLAY 1: Alpha\n ACT 1: ACT I\n"
+              " SCENE 1: SCENE I. A hall.\n SPEECH 1: ANNA\n"
+              " LINE 2: Wind me a clock and set it by the sun.\n\n" + prompt);
+
+    tool.send("no such words\n");
+    EXPECT_EQ(tool.readUntil(prompt, patience, found), prompt);
+    ASSERT_TRUE(found) << "no prompt after a search without hits";
+
+    tool.send("\n");
+    EXPECT_EQ(tool.wait(patience), 0);
+}

@@ -1,0 +1,45 @@
+// ToolProcess: runs the built playsearch binary as a user or a script would.
+#ifndef PLAYSEARCH_TESTS_TOOL_TOOLPROCESS_H
+#define PLAYSEARCH_TESTS_TOOL_TOOLPROCESS_H
+
+#include <string>
+#include <vector>
+
+/// What one run of the program left behind.
+struct ToolResult {
+    std::string standardOutput;
+    std::string standardError;
+    int status = -1;  ///< exit status, or 128 + signal number
+};
+
+/// The program and the words put before it (from PLAYSEARCH_TEST_LAUNCHER, e.g. a memory
+/// checker), split at white space.
+std::vector<std::string> toolCommand(const std::vector<std::string>& arguments);
+
+/// Runs the program in `directory` with `arguments`, feeding `input` on standard input.
+ToolResult runTool(const std::string& directory, const std::vector<std::string>& arguments,
+                   const std::string& input);
+
+/// A running program whose standard input and output are pipes, for driving it step by step.
+class InteractiveTool {
+public:
+    InteractiveTool(const std::string& directory, const std::vector<std::string>& arguments);
+    ~InteractiveTool();
+    InteractiveTool(const InteractiveTool&) = delete;
+    InteractiveTool& operator=(const InteractiveTool&) = delete;
+
+    /// Reads standard output until what has arrived since the last call ends with `text`, or
+    /// `seconds` pass; returns what arrived, and sets `found`.
+    std::string readUntil(const std::string& text, double seconds, bool& found);
+    void send(const std::string& text);
+    void closeInput();
+    /// Waits for the exit (killing the program after `seconds`) and gives its status.
+    int wait(double seconds);
+
+private:
+    int pid = -1;
+    int toChild = -1;
+    int fromChild = -1;
+};
+
+#endif

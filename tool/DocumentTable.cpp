@@ -1,0 +1,77 @@
+// DocumentTable: reading files in chunks through the stream parser into document builders.
+#include "tool/DocumentTable.h"
+
+#include <new>
+
+#include "binding/DocumentBuilder.h"
+#include "xml/XmlStreamParser.h"
+
+namespace {
+
+constexpr int chunkSize = 1024;
+
+}  // namespace
+
+DocumentTable::~DocumentTable() {
+    for (int i = 0; i < count; ++i) delete slots[i];
+    delete[] slots;
+}
+
+bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* messages) {
+    if (pathCount <= 0) return true;
+    slots = new (std::nothrow) DocumentBuilder*[pathCount];
+    if (slots == nullptr) return false;
+    count = pathCount;
+    for (int i = 0; i < count; ++i) slots[i] = nullptr;
+
+    char chunk[chunkSize];  // one buffer for every chunk of every file
+    for (int i = 0; i < count; ++i)
+        if (!loadFile(i, paths[i], chunk, messages)) return false;
+    return true;
+}
+
+bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE* messages) {
+    std::fprintf(messages, "Parsing file : %s\n", path);
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        std::fprintf(messages, "Failed to open file %s\n", path);
+        return true;
+    }
+    DocumentBuilder* document = new (std::nothrow) DocumentBuilder(nullptr);
+    if (document == nullptr) {
+        std::fclose(file);
+        return false;
+    }
+    slots[slot] = document;
+
+    XmlStreamParser parser(document, true);
+    char* errorText = nullptr;
+    int errorLine = 0;
+    bool accepted;
+    bool isFinal;
+    do {
+        // A short read is the end of the data or a read error; either way the parser's verdict
+        // on what came so far decides.
+        const std::size_t got = std::fread(chunk, 1, chunkSize, file);
+        isFinal = got < static_cast<std::size_t>(chunkSize);
+        errorLine = 0;  // stays 0 when the failure carries no line
+        accepted = parser.parse(chunk, static_cast<int>(got), isFinal, errorText, &errorLine);
+    } while (!isFinal && accepted);
+
+    if (!accepted) {
+        // Without a text the parser could not get memory for its own parser or for the message.
+        std::fprintf(messages, "Failed to parse file %s\n\tline: %d\n\terror: %s\n", path,
+                     errorLine,
+                     errorText != nullptr ? errorText : XmlStreamParser::outOfMemoryMessage());
+        delete document;
+        slots[slot] = nullptr;
+    }
+    delete[] errorText;
+    std::fclose(file);
+    return true;
+}
+
+const DocumentBuilder* DocumentTable::slotAt(int index) const {
+    if (index < 0 || index >= count) return nullptr;
+    return slots[index];
+}

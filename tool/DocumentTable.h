@@ -1,0 +1,38 @@
+// DocumentTable: the documents named on the command line, loaded one slot per path.
+#ifndef PLAYSEARCH_TOOL_DOCUMENTTABLE_H
+#define PLAYSEARCH_TOOL_DOCUMENTTABLE_H
+
+#include <cstdio>
+
+class DocumentBuilder;
+
+/// Loads each path into a DocumentBuilder of its own and keeps it in the path's slot, so that a
+/// slot's position is always its path's position among the arguments. A slot stays none when its
+/// file cannot be opened or fails to parse. Owns the builders; destroys them in slot order.
+class DocumentTable {
+public:
+    DocumentTable() = default;
+    ~DocumentTable();
+
+    DocumentTable(const DocumentTable&) = delete;
+    DocumentTable& operator=(const DocumentTable&) = delete;
+
+    /// Loads `count` paths, in order, writing progress and failures to `messages`. Files are read
+    /// in text mode, 1024 bytes at a time; a bad file is reported and loading goes on. Returns
+    /// false only when memory ran out, after which the table holds what it loaded so far.
+    /// Call once.
+    bool load(int count, const char* const* paths, std::FILE* messages);
+
+    int slotCount() const { return count; }
+    /// The document in a slot, or none for an empty slot or an index out of range.
+    const DocumentBuilder* slotAt(int index) const;
+
+private:
+    /// Fills or leaves empty one slot; false when memory ran out.
+    bool loadFile(int slot, const char* path, char* chunk, std::FILE* messages);
+
+    DocumentBuilder** slots = nullptr;  ///< Owned, with the builders in it.
+    int count = 0;
+};
+
+#endif

@@ -1,0 +1,106 @@
+// SearchSession: reading search strings, walking every line, reporting hits.
+#include "tool/SearchSession.h"
+
+#include <cstring>
+
+#include "binding/DocumentBuilder.h"
+#include "plays/ActElement.h"
+#include "plays/LineElement.h"
+#include "plays/PlayElement.h"
+#include "plays/SceneElement.h"
+#include "plays/SpeakerElement.h"
+#include "plays/SpeechElement.h"
+#include "plays/TitleElement.h"
+#include "tool/DocumentTable.h"
+
+namespace {
+
+const char notFound[] = "(not found)";
+
+/// The text of an element's title or speaker, or the placeholder when there is none.
+const char* singleChildText(const BoundElement* child) {
+    return child != nullptr && child->text() != nullptr ? child->text() : notFound;
+}
+
+}  // namespace
+
+SearchSession::SearchSession(const DocumentTable& documents, std::FILE* input, std::FILE* output)
+    : documents(documents), input(input), output(output) {}
+
+void SearchSession::run() {
+    char buffer[bufferSize];
+    while (readSearchString(buffer)) search(buffer);
+}
+
+bool SearchSession::readSearchString(char* buffer) {
+    std::fputs("\nEnter a search string, or RETURN to quit searching:\n", output);
+    std::fflush(output);
+
+    int stored = 0;
+    bool sawAnything = false;
+    bool sawLineFeed = false;
+    bool overflowed = false;
+    int c;
+    while ((c = std::getc(input)) != EOF) {
+        sawAnything = true;
+        if (c == '\n') {
+            sawLineFeed = true;
+            break;
+        }
+        if (stored < bufferSize - 1)
+            buffer[stored++] = static_cast<char>(c);
+        else
+            overflowed = true;  // the rest of an overlong line is read and dropped
+    }
+    // Text mode here keeps the CR of a CR LF line end; drop it as a translating platform would.
+    if (sawLineFeed && !overflowed && stored > 0 && buffer[stored - 1] == '\r') --stored;
+    buffer[stored] = '\0';
+    // A zero byte read from the input ends the string there, like any text of this tool.
+    return sawAnything && buffer[0] != '\0';
+}
+
+int SearchSession::search(const char* searchString) {
+    int occurrence = 0;
+    for (int d = 0; d < documents.slotCount(); ++d) {
+        const DocumentBuilder* document = documents.slotAt(d);
+        if (document == nullptr) continue;
+        const PlayElement* play = document->play();
+        if (play == nullptr) continue;
+        for (int a = 0; a < play->repeatedCount(); ++a) {
+            const ActElement* act = play->repeatedAt(a);
+            if (act == nullptr) continue;
+            for (int s = 0; s < act->repeatedCount(); ++s) {
+                const SceneElement* scene = act->repeatedAt(s);
+                if (scene == nullptr) continue;
+                for (int p = 0; p < scene->repeatedCount(); ++p) {
+                    const SpeechElement* speech = scene->repeatedAt(p);
+                    if (speech == nullptr) continue;
+                    for (int l = 0; l < speech->repeatedCount(); ++l) {
+                        const LineElement* line = speech->repeatedAt(l);
+                        if (line == nullptr || line->text() == nullptr) continue;
+                        if (std::strstr(line->text(), searchString) == nullptr) continue;
+                        report(++occurrence, d, play, a, act, s, scene, p, speech, l, line);
+                    }
+                }
+            }
+        }
+    }
+    return occurrence;
+}
+
+void SearchSession::report(int occurrence, int documentIndex, const BoundElement* play,
+                           int actIndex, const BoundElement* act, int sceneIndex,
+                           const BoundElement* scene, int speechIndex, const BoundElement* speech,
+                           int lineIndex, const BoundElement* line) {
+    std::fprintf(output, "FOUND OCCURANCE number %d:\n", occurrence);
+    writeRow(play, documentIndex, singleChildText(play->singleChild()));
+    writeRow(act, actIndex, singleChildText(act->singleChild()));
+    writeRow(scene, sceneIndex, singleChildText(scene->singleChild()));
+    writeRow(speech, speechIndex, singleChildText(speech->singleChild()));
+    writeRow(line, lineIndex, line->text());
+    std::fputs("\n", output);
+}
+
+void SearchSession::writeRow(const BoundElement* element, int index, const char* text) {
+    std::fprintf(output, " %s %d: %s\n", element->elementName(), index + 1, text);
+}

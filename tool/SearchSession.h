@@ -1,0 +1,45 @@
+// SearchSession: the interactive search over the verse lines of the loaded plays.
+#ifndef PLAYSEARCH_TOOL_SEARCHSESSION_H
+#define PLAYSEARCH_TOOL_SEARCHSESSION_H
+
+#include <cstdio>
+
+class BoundElement;
+class DocumentTable;
+
+/// Prompts for a search string, reports every LINE of every loaded play that contains it, and
+/// asks again, until an empty line or the end of input. Only reads the documents.
+class SearchSession {
+public:
+    /// Room for a search string and its terminating zero byte.
+    static constexpr int bufferSize = 2000;
+
+    /// Reads search strings from `input` and writes prompts and reports to `output`.
+    SearchSession(const DocumentTable& documents, std::FILE* input, std::FILE* output);
+
+    /// Runs searches until readSearchString gives false.
+    void run();
+
+    /// Writes the prompt, flushes it so that a driving program sees it, and reads one line into
+    /// `buffer` (bufferSize bytes) without its line end; a carriage return just before the line
+    /// feed is dropped too. A longer line keeps its first bufferSize - 1 bytes and the rest of it
+    /// is discarded. False at the end of input before any byte, or for an empty line.
+    bool readSearchString(char* buffer);
+
+    /// Reports every line containing `searchString`, numbering the hits from 1; returns their
+    /// count.
+    int search(const char* searchString);
+
+private:
+    void report(int occurrence, int documentIndex, const BoundElement* play, int actIndex,
+                const BoundElement* act, int sceneIndex, const BoundElement* scene,
+                int speechIndex, const BoundElement* speech, int lineIndex,
+                const BoundElement* line);
+    void writeRow(const BoundElement* element, int index, const char* text);
+
+    const DocumentTable& documents;
+    std::FILE* input;
+    std::FILE* output;
+};
+
+#endif
