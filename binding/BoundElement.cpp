@@ -108,8 +108,7 @@ bool BoundElement::reserveText(std::uint32_t needed) {
     // Geometric growth keeps appends amortised constant; the first block is exact, which fits
     // the common element whose text arrives in one piece.
     std::uint32_t capacity = needed;
-    if (textCapacity > 0)
-        capacity = textCapacity > UINT32_MAX / 2 ? UINT32_MAX : textCapacity * 2;
+    if (textCapacity > 0) capacity = textCapacity > UINT32_MAX / 2 ? UINT32_MAX : textCapacity * 2;
     if (capacity < needed) capacity = needed;
     char* grown = new (std::nothrow) char[capacity];
     if (grown == nullptr && capacity > needed) {
@@ -132,9 +131,9 @@ bool BoundElement::appendRepeated(BoundElement* child) {
     if (repeatedElementCount == INT32_MAX) return false;
     if (repeatedElementCount == repeatedCapacity) {
         std::int32_t capacity =
-            repeatedCapacity == 0 ? 4
-                                  : (repeatedCapacity > INT32_MAX / 2 ? INT32_MAX
-                                                                      : repeatedCapacity * 2);
+            repeatedCapacity == 0
+                ? 4
+                : (repeatedCapacity > INT32_MAX / 2 ? INT32_MAX : repeatedCapacity * 2);
         BoundElement** grown = new (std::nothrow) BoundElement*[capacity];
         if (grown == nullptr) {
             capacity = repeatedElementCount + 1;
@@ -198,7 +197,8 @@ void BoundElement::warnDuplicateSingleChild() {
 
 void BoundElement::warnMissingSingleChild() {
     if (diagnostics != nullptr)
-        std::fprintf(diagnostics, "Parse warning: no %s found in %s (was expecting one instance).\n",
+        std::fprintf(diagnostics,
+                     "Parse warning: no %s found in %s (was expecting one instance).\n",
                      orPlaceholder(singleChildName()), elementName());
     printLocation();
 }

@@ -78,17 +78,17 @@ private:
     void terminateText();
     BoundElement* enterSkipMode();
 
-    BoundElement* parent;                ///< Not owned.
-    BoundElement* singleElement;         ///< Owned.
-    BoundElement** repeatedElements;     ///< Owned with its entries; none until the first child.
-    std::int32_t repeatedElementCount;   ///< Read only while repeatedElements exists.
-    std::int32_t repeatedCapacity;       ///< Entries the array has room for.
-    char* textBytes;                     ///< Owned; none until the first append.
+    BoundElement* parent;               ///< Not owned.
+    BoundElement* singleElement;        ///< Owned.
+    BoundElement** repeatedElements;    ///< Owned with its entries; none until the first child.
+    std::int32_t repeatedElementCount;  ///< Read only while repeatedElements exists.
+    std::int32_t repeatedCapacity;      ///< Entries the array has room for.
+    char* textBytes;                    ///< Owned; none until the first append.
     std::uint32_t textLength;
-    std::uint32_t textCapacity;          ///< Always more than textLength until the close.
+    std::uint32_t textCapacity;  ///< Always more than textLength until the close.
     bool skipping;
-    std::uint32_t skipDepth;             ///< Open start tags inside the skipped child.
-    std::FILE* diagnostics;              ///< Not owned.
+    std::uint32_t skipDepth;  ///< Open start tags inside the skipped child.
+    std::FILE* diagnostics;   ///< Not owned.
 };
 
 #endif

@@ -12,7 +12,9 @@ DocumentBuilder::DocumentBuilder(std::FILE* diagnostics)
 
 DocumentBuilder::~DocumentBuilder() { delete root; }
 
-PlayElement* DocumentBuilder::play() const { return root != nullptr ? root->singleChild() : nullptr; }
+PlayElement* DocumentBuilder::play() const {
+    return root != nullptr ? root->singleChild() : nullptr;
+}
 
 void DocumentBuilder::startElement(const char* name, const char** /*attributes*/) {
     if (current != nullptr) current = current->openChild(name);

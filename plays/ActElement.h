@@ -10,7 +10,8 @@
 class SceneElement;
 class TitleElement;
 
-/// The element "ACT". Holds a single TitleElement and repeated SceneElements; every other child element is skipped.
+/// The element "ACT". Holds a single TitleElement and repeated SceneElements; every other child
+/// element is skipped.
 class ActElement final : public BoundElement {
 public:
     ActElement(BoundElement* parent, std::FILE* diagnostics);

@@ -10,7 +10,8 @@
 class ActElement;
 class TitleElement;
 
-/// The element "PLAY". Holds a single TitleElement and repeated ActElements; every other child element is skipped.
+/// The element "PLAY". Holds a single TitleElement and repeated ActElements; every other child
+/// element is skipped.
 class PlayElement final : public BoundElement {
 public:
     PlayElement(BoundElement* parent, std::FILE* diagnostics);

@@ -10,7 +10,8 @@
 class SpeechElement;
 class TitleElement;
 
-/// The element "SCENE". Holds a single TitleElement and repeated SpeechElements; every other child element is skipped.
+/// The element "SCENE". Holds a single TitleElement and repeated SpeechElements; every other child
+/// element is skipped.
 class SceneElement final : public BoundElement {
 public:
     SceneElement(BoundElement* parent, std::FILE* diagnostics);

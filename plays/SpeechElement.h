@@ -10,7 +10,8 @@
 class LineElement;
 class SpeakerElement;
 
-/// The element "SPEECH". Holds a single SpeakerElement and repeated LineElements; every other child element is skipped.
+/// The element "SPEECH". Holds a single SpeakerElement and repeated LineElements; every other child
+/// element is skipped.
 class SpeechElement final : public BoundElement {
 public:
     SpeechElement(BoundElement* parent, std::FILE* diagnostics);

@@ -32,9 +32,8 @@ public:
 
 private:
     void report(int occurrence, int documentIndex, const BoundElement* play, int actIndex,
-                const BoundElement* act, int sceneIndex, const BoundElement* scene,
-                int speechIndex, const BoundElement* speech, int lineIndex,
-                const BoundElement* line);
+                const BoundElement* act, int sceneIndex, const BoundElement* scene, int speechIndex,
+                const BoundElement* speech, int lineIndex, const BoundElement* line);
     void writeRow(const BoundElement* element, int index, const char* text);
 
     const DocumentTable& documents;

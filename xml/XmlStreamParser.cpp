@@ -1,6 +1,7 @@
 // XmlStreamParser: Expat callbacks forwarded to an XmlEventHandler.
 #include "xml/XmlStreamParser.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -120,7 +121,10 @@ bool XmlStreamParser::parse(const char* data, int length, bool isFinal, char*& e
             errorText = new (std::nothrow) char[size];
             if (errorText != nullptr) std::memcpy(errorText, message, size);
         }
-        if (errorLine != nullptr) *errorLine = static_cast<int>(XML_GetCurrentLineNumber(parser));
+        if (errorLine != nullptr) {
+            const XML_Size line = XML_GetCurrentLineNumber(parser);
+            *errorLine = line > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(line);
+        }
     }
 
     if (isFinal) {
@@ -171,8 +175,8 @@ void XmlStreamParser::unparsedEntityDecl(const char* entityName, const char* bas
         handler->unparsedEntityDecl(entityName, base, systemId, publicId, notationName);
 }
 
-void XmlStreamParser::notationDecl(const char* notationName, const char* base,
-                                   const char* systemId, const char* publicId) {
+void XmlStreamParser::notationDecl(const char* notationName, const char* base, const char* systemId,
+                                   const char* publicId) {
     if (handler != nullptr) handler->notationDecl(notationName, base, systemId, publicId);
 }
 

@@ -130,9 +130,8 @@ TEST(BoundElementChildren, RepeatedAtOutsideTheRangeGivesNone) {
         std::int32_t index;
         bool found;
     } cases[] = {
-        {&empty, 0, false}, {&empty, -1, false}, {&two, -1, false}, {&two, 0, true},
-        {&two, 1, true},    {&two, 2, false},    {&two, INT32_MIN, false},
-        {&two, INT32_MAX, false},
+        {&empty, 0, false}, {&empty, -1, false}, {&two, -1, false},        {&two, 0, true},
+        {&two, 1, true},    {&two, 2, false},    {&two, INT32_MIN, false}, {&two, INT32_MAX, false},
     };
     EXPECT_EQ(empty.repeatedCount(), 0);
     EXPECT_EQ(two.repeatedCount(), 2);
@@ -172,6 +171,43 @@ TEST(BoundElementChildren, NameOfBothChildTypesMakesARepeatedChild) {
     EXPECT_EQ(twin.singleChild(), nullptr);
 }
 
+namespace {
+
+// A speech whose factories fail after a given number of calls, as when memory runs out. The name
+// lookups call the factories too, so the failure can hit the lookup or the real creation.
+class StarvedSpeech final : public BoundElement {
+public:
+    explicit StarvedSpeech(int callsLeft) : BoundElement(nullptr, nullptr), callsLeft(callsLeft) {}
+    const char* elementName() const override { return "SPEECH"; }
+    BoundElement* createSingleChild() override { return make(); }
+    BoundElement* createRepeatedChild() override { return make(); }
+
+private:
+    BoundElement* make() { return callsLeft-- > 0 ? new LineElement(this, nullptr) : nullptr; }
+    int callsLeft;
+};
+
+}  // namespace
+
+TEST(BoundElementChildren, ChildThatCannotBeCreatedIsSkippedWithItsSubtree) {
+    // Each openChild looks the repeated name up twice before it creates the child.
+    for (int callsLeft = 0; callsLeft <= 3; ++callsLeft) {
+        StarvedSpeech speech(callsLeft);
+        BoundElement* current = speech.openChild("LINE");
+        ASSERT_NE(current, nullptr);
+        runScript(current, "lost<LINE>nested</LINE></LINE>after");
+        SCOPED_TRACE(callsLeft);
+        if (callsLeft == 3) {
+            EXPECT_EQ(speech.repeatedCount(), 1);
+            EXPECT_STREQ(textOf(&speech).c_str(), "after");
+        } else {
+            EXPECT_EQ(current, &speech);
+            EXPECT_EQ(speech.repeatedCount(), 0);
+            EXPECT_STREQ(textOf(&speech).c_str(), "after");
+        }
+    }
+}
+
 // Warnings are checked byte for byte on a whole document with faults at several depths.
 struct WarningCase {
     const char* name;
@@ -205,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Parse warning: no TITLE found in ACT (was expecting one instance).\n"
                     "location: \nPLAY = The Play\n"},
         WarningCase{"PlayTitleAfterItsActs",
-                    "<PLAY><ACT><TITLE>A</TITLE></ACT><TITLE>late</TITLE></PLAY>",
-                    ""},
+                    "<PLAY><ACT><TITLE>A</TITLE></ACT><TITLE>late</TITLE></PLAY>", ""},
         WarningCase{"MissingTitlesInActAndPlay", "<PLAY><ACT/></PLAY>",
                     "Parse warning: no TITLE found in ACT (was expecting one instance).\n"
                     "location: \nPLAY = ?\n"

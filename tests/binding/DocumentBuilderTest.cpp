@@ -36,7 +36,8 @@ std::string bind(const std::string& document, std::size_t chunk, bool* accepted 
     do {
         const std::size_t size = std::min(chunk, document.size() - at);
         const bool isFinal = at + size == document.size();
-        ok = parser.parse(document.data() + at, static_cast<int>(size), isFinal, errorText, nullptr);
+        ok =
+            parser.parse(document.data() + at, static_cast<int>(size), isFinal, errorText, nullptr);
         at += size;
         if (isFinal) break;
     } while (ok);

@@ -16,8 +16,10 @@
 
 namespace {
 
-std::unique_ptr<BoundElement> makeElement(const std::string& type, std::FILE* diagnostics = nullptr) {
-    if (type == "(document root)") return std::make_unique<DocumentRootElement>(nullptr, diagnostics);
+std::unique_ptr<BoundElement> makeElement(const std::string& type,
+                                          std::FILE* diagnostics = nullptr) {
+    if (type == "(document root)")
+        return std::make_unique<DocumentRootElement>(nullptr, diagnostics);
     if (type == "PLAY") return std::make_unique<PlayElement>(nullptr, diagnostics);
     if (type == "ACT") return std::make_unique<ActElement>(nullptr, diagnostics);
     if (type == "SCENE") return std::make_unique<SceneElement>(nullptr, diagnostics);
@@ -27,8 +29,8 @@ std::unique_ptr<BoundElement> makeElement(const std::string& type, std::FILE* di
     return std::make_unique<TitleElement>(nullptr, diagnostics);
 }
 
-const char* const typeNames[] = {"(document root)", "PLAY", "ACT", "SCENE", "SPEECH",
-                                 "SPEAKER", "LINE", "TITLE"};
+const char* const typeNames[] = {"(document root)", "PLAY",    "ACT",  "SCENE",
+                                 "SPEECH",          "SPEAKER", "LINE", "TITLE"};
 
 // The whole schema: the single and the repeated child name of each type ("" for none).
 struct Relation {
@@ -37,16 +39,21 @@ struct Relation {
     const char* repeated;
 };
 const Relation schema[] = {
-    {"(document root)", "PLAY", ""}, {"PLAY", "TITLE", "ACT"},     {"ACT", "TITLE", "SCENE"},
-    {"SCENE", "TITLE", "SPEECH"},    {"SPEECH", "SPEAKER", "LINE"}, {"SPEAKER", "", ""},
-    {"LINE", "", ""},                {"TITLE", "", ""},
+    {"(document root)", "PLAY", ""},
+    {"PLAY", "TITLE", "ACT"},
+    {"ACT", "TITLE", "SCENE"},
+    {"SCENE", "TITLE", "SPEECH"},
+    {"SPEECH", "SPEAKER", "LINE"},
+    {"SPEAKER", "", ""},
+    {"LINE", "", ""},
+    {"TITLE", "", ""},
 };
 
 }  // namespace
 
 TEST(PlaySchema, EveryNameBindsOnlyInItsPlace) {
-    const char* const candidates[] = {"PLAY", "ACT",  "SCENE", "SPEECH", "SPEAKER", "LINE",
-                                      "TITLE", "title", "Act", "STAGEDIR", "x:LINE", ""};
+    const char* const candidates[] = {"PLAY",  "ACT",   "SCENE", "SPEECH",   "SPEAKER", "LINE",
+                                      "TITLE", "title", "Act",   "STAGEDIR", "x:LINE",  ""};
     for (const Relation& relation : schema) {
         for (const char* name : candidates) {
             std::unique_ptr<BoundElement> parent = makeElement(relation.type);

@@ -50,7 +50,9 @@ TEST_P(EndToEnd, OutputMatchesByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(caseNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 TEST(EndToEndFixtures, ChunkBoundaryFilesKeepTheirSizes) {
     const fs::path fixtures(PLAYSEARCH_FIXTURES_DIR);
@@ -75,7 +77,8 @@ TEST(Interactive, EachPromptArrivesBeforeTheToolWaits) {
     EXPECT_EQ(hit,
               "FOUND OCCURANCE number 1:\n PLAY 1: Alpha\n ACT 1: ACT I\n"
               " SCENE 1: SCENE I. A hall.\n SPEECH 1: ANNA\n"
-              " LINE 2: Wind me a clock and set it by the sun.\n\n" + prompt);
+              " LINE 2: Wind me a clock and set it by the sun.\n\n" +
+                  prompt);
 
     tool.send("no such words\n");
     EXPECT_EQ(tool.readUntil(prompt, patience, found), prompt);

@@ -41,22 +41,23 @@ TEST(SearchSessionInput, LinesAndTheirEnds) {
         {"", {}},
         {"\n", {}},
         {"wind\nrain\n", {"wind", "rain"}},
-        {"wind\n\nrain\n", {"wind"}},                       // an empty line ends the search
-        {"wind", {"wind"}},                                 // last line without a line feed
-        {" \n  trailing  \n", {" ", "  trailing  "}},      // spaces are part of the string
-        {"wind\r\nrain\r\n\r\nlost\r\n", {"wind", "rain"}}, // CR LF: the CR is dropped
+        {"wind\n\nrain\n", {"wind"}},                        // an empty line ends the search
+        {"wind", {"wind"}},                                  // last line without a line feed
+        {" \n  trailing  \n", {" ", "  trailing  "}},        // spaces are part of the string
+        {"wind\r\nrain\r\n\r\nlost\r\n", {"wind", "rain"}},  // CR LF: the CR is dropped
         {"\r\n", {}},
         {"cr\rinside\r\n", {"cr\rinside"}},
-        {"cr at end\r", {"cr at end\r"}},                   // no line feed follows it
-        {x1999 + "yyy\nnext\n", {x1999, "next"}},          // rest of an overlong line dropped
+        {"cr at end\r", {"cr at end\r"}},          // no line feed follows it
+        {x1999 + "yyy\nnext\n", {x1999, "next"}},  // rest of an overlong line dropped
         {x1999 + "\nnext\n", {x1999, "next"}},
         {x1998 + "\r\n", {x1998}},
         {x1999 + "\r\n", {x1999}},
-        {std::string("ab\0cd\nef\n", 9), {"ab", "ef"}},    // a zero byte ends the string
-        {std::string("\0ab\nef\n", 7), {}},                 // ... and an empty one the search
+        {std::string("ab\0cd\nef\n", 9), {"ab", "ef"}},  // a zero byte ends the string
+        {std::string("\0ab\nef\n", 7), {}},              // ... and an empty one the search
         {"caf\xc3\xa9\n", {"caf\xc3\xa9"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(readAll(c.input), c.expected) << testing::PrintToString(c.input);
+    for (const Case& c : cases)
+        EXPECT_EQ(readAll(c.input), c.expected) << testing::PrintToString(c.input);
 }
 
 TEST(SearchSessionInput, PromptPrecedesEveryReadIncludingTheLast) {

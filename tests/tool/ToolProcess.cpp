@@ -20,7 +20,8 @@ int decodeStatus(int raw) {
     return -1;
 }
 
-[[noreturn]] void execInChild(const std::string& directory, const std::vector<std::string>& command) {
+[[noreturn]] void execInChild(const std::string& directory,
+                              const std::vector<std::string>& command) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -33,7 +34,8 @@ std::string readAll(int fd) {
     std::string text;
     char buffer[65536];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
     return text;
 }
 

@@ -73,8 +73,8 @@ private:
 };
 
 /// Feeds `document` in chunks of `chunk` bytes (0: whole), the last marked final.
-bool feed(XmlStreamParser& parser, const std::string& document, std::size_t chunk,
-          char*& errorText, int* errorLine) {
+bool feed(XmlStreamParser& parser, const std::string& document, std::size_t chunk, char*& errorText,
+          int* errorLine) {
     if (chunk == 0) chunk = std::max<std::size_t>(document.size(), 1);
     std::size_t at = 0;
     do {
@@ -105,24 +105,37 @@ const std::string dtd =
     "<a>&who;!</a>";
 
 const DocumentCase documents[] = {
-    {"ElementsAttributesEmptyTags", true, "<a x=\"1\" y='two'><b/>text<c></c></a>",
+    {"ElementsAttributesEmptyTags",
+     true,
+     "<a x=\"1\" y='two'><b/>text<c></c></a>",
      {"start a x=1 y=two", "start b", "end b", "text text", "start c", "end c", "end a"}},
-    {"MarkupEvents", true,
+    {"MarkupEvents",
+     true,
      "<?xml version=\"1.0\"?>\n<!-- one --><a><![CDATA[x<y&]]><?tool run it?></a>\n",
-     {"default <?xml version=\"1.0\"?>\n", "comment  one ", "start a", "cdata start",
-      "text x<y&", "cdata end", "pi tool run it", "end a", "default \n"}},
-    {"ReferencesAndMultiByteText", true, "<a>&lt;&#233;&amp;&#x263A; h\xc3\xa9llo w\xc3\xb6rld</a>",
+     {"default <?xml version=\"1.0\"?>\n", "comment  one ", "start a", "cdata start", "text x<y&",
+      "cdata end", "pi tool run it", "end a", "default \n"}},
+    {"ReferencesAndMultiByteText",
+     true,
+     "<a>&lt;&#233;&amp;&#x263A; h\xc3\xa9llo w\xc3\xb6rld</a>",
      {"start a", "text <\xc3\xa9&\xe2\x98\xba h\xc3\xa9llo w\xc3\xb6rld", "end a"}},
-    {"LineEndsNormalised", true, "<a>one\r\ntwo\rthree</a>",
+    {"LineEndsNormalised",
+     true,
+     "<a>one\r\ntwo\rthree</a>",
      {"start a", "text one\ntwo\nthree", "end a"}},
-    {"NamespacesAreOrdinaryAttributes", true, "<p:a xmlns:p=\"urn:x\"><p:b/></p:a>",
+    {"NamespacesAreOrdinaryAttributes",
+     true,
+     "<p:a xmlns:p=\"urn:x\"><p:b/></p:a>",
      {"start p:a xmlns:p=urn:x", "start p:b", "end p:b", "end p:a"}},
-    {"InternalEntityExpanded", true, dtd,
+    {"InternalEntityExpanded",
+     true,
+     dtd,
      {"default <?xml version=\"1.0\"?>\n<!DOCTYPE a [\n", "notation gif (null) viewer (null)",
       "default \n<!ENTITY pic SYSTEM \"pic.gif\" NDATA ", "unparsed pic (null) pic.gif (null) gif",
       "default >\n<!ENTITY who \"the <b>king</b>\">\n]>\n", "start a", "text the ", "start b",
       "text king", "end b", "text !", "end a"}},
-    {"InternalEntityUnexpanded", false, dtd,
+    {"InternalEntityUnexpanded",
+     false,
+     dtd,
      {"default <?xml version=\"1.0\"?>\n<!DOCTYPE a [\n", "notation gif (null) viewer (null)",
       "default \n<!ENTITY pic SYSTEM \"pic.gif\" NDATA ", "unparsed pic (null) pic.gif (null) gif",
       "default >\n<!ENTITY who \"the <b>king</b>\">\n]>\n", "start a", "default &who;", "text !",
@@ -182,7 +195,8 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 }  // namespace
 
-class XmlStreamParserFailures : public testing::TestWithParam<std::tuple<FailureCase, std::size_t>> {};
+class XmlStreamParserFailures
+    : public testing::TestWithParam<std::tuple<FailureCase, std::size_t>> {};
 
 TEST_P(XmlStreamParserFailures, ReportLibraryMessageAndLine) {
     const FailureCase& c = std::get<0>(GetParam());
