@@ -70,8 +70,3 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
     std::fclose(file);
     return true;
 }
-
-const DocumentBuilder* DocumentTable::slotAt(int index) const {
-    if (index < 0 || index >= count) return nullptr;
-    return slots[index];
-}

@@ -24,8 +24,8 @@ public:
     bool load(int count, const char* const* paths, std::FILE* messages);
 
     int slotCount() const { return count; }
-    /// The document in a slot, or none for an empty slot or an index out of range.
-    const DocumentBuilder* slotAt(int index) const;
+    /// The slots themselves, slotCount() of them (none when there are no paths).
+    const DocumentBuilder* const* slotArray() const { return slots; }
 
 private:
     /// Fills or leaves empty one slot; false when memory ran out.

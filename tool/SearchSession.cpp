@@ -11,7 +11,6 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
-#include "tool/DocumentTable.h"
 
 namespace {
 
@@ -24,8 +23,9 @@ const char* singleChildText(const BoundElement* child) {
 
 }  // namespace
 
-SearchSession::SearchSession(const DocumentTable& documents, std::FILE* input, std::FILE* output)
-    : documents(documents), input(input), output(output) {}
+SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
+                             std::FILE* input, std::FILE* output)
+    : documents(documents), documentCount(documentCount), input(input), output(output) {}
 
 void SearchSession::run() {
     char buffer[bufferSize];
@@ -61,8 +61,8 @@ bool SearchSession::readSearchString(char* buffer) {
 
 int SearchSession::search(const char* searchString) {
     int occurrence = 0;
-    for (int d = 0; d < documents.slotCount(); ++d) {
-        const DocumentBuilder* document = documents.slotAt(d);
+    for (int d = 0; d < documentCount; ++d) {
+        const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
         const PlayElement* play = document->play();
         if (play == nullptr) continue;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 class BoundElement;
-class DocumentTable;
+class DocumentBuilder;
 
 /// Prompts for a search string, reports every LINE of every loaded play that contains it, and
 /// asks again, until an empty line or the end of input. Only reads the documents.
@@ -14,8 +14,10 @@ public:
     /// Room for a search string and its terminating zero byte.
     static constexpr int bufferSize = 2000;
 
-    /// Reads search strings from `input` and writes prompts and reports to `output`.
-    SearchSession(const DocumentTable& documents, std::FILE* input, std::FILE* output);
+    /// Searches `documentCount` slots of `documents` (a slot may be none), reading search strings
+    /// from `input` and writing prompts and reports to `output`. Keeps the pointers, not copies.
+    SearchSession(const DocumentBuilder* const* documents, int documentCount, std::FILE* input,
+                  std::FILE* output);
 
     /// Runs searches until readSearchString gives false.
     void run();
@@ -36,7 +38,8 @@ private:
                 const BoundElement* speech, int lineIndex, const BoundElement* line);
     void writeRow(const BoundElement* element, int index, const char* text);
 
-    const DocumentTable& documents;
+    const DocumentBuilder* const* documents;
+    int documentCount;
     std::FILE* input;
     std::FILE* output;
 };

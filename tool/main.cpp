@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::set_new_handler(exitOutOfMemory);
     DocumentTable documents;
     if (!documents.load(argc - 1, argv + 1, stderr)) exitOutOfMemory();
-    SearchSession session(documents, stdin, stdout);
+    SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
     session.run();
     return 0;
 }

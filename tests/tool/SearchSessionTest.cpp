@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "support/ElementScript.h"
-#include "tool/DocumentTable.h"
 
 namespace {
 
@@ -17,8 +16,7 @@ std::vector<std::string> readAll(const std::string& input, std::string* prompts 
     std::fwrite(input.data(), 1, input.size(), in);
     std::rewind(in);
     CapturedStream out;
-    DocumentTable none;
-    SearchSession session(none, in, out.get());
+    SearchSession session(nullptr, 0, in, out.get());
     std::vector<std::string> strings;
     char buffer[SearchSession::bufferSize];
     while (session.readSearchString(buffer)) strings.emplace_back(buffer);
