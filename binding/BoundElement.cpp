@@ -74,10 +74,11 @@ BoundElement* BoundElement::enterSkipMode() {
 BoundElement* BoundElement::closeElement() {
     if (skipping) {
         // The end tag that ends skip mode belongs to the skipped child: it adds nothing here.
-        if (skipDepth == 0)
+        if (skipDepth == 0) {
             skipping = false;
-        else
+        } else {
             --skipDepth;
+        }
         return this;
     }
     terminateText();
@@ -188,18 +189,20 @@ bool BoundElement::isRepeatedChildName(const char* name) {
 }
 
 void BoundElement::warnDuplicateSingleChild() {
-    if (diagnostics != nullptr)
+    if (diagnostics != nullptr) {
         std::fprintf(diagnostics,
                      "Parse warning: duplicate %s found in %s, ignoring previous instance.\n",
                      orPlaceholder(singleChildName()), elementName());
+    }
     printLocation();
 }
 
 void BoundElement::warnMissingSingleChild() {
-    if (diagnostics != nullptr)
+    if (diagnostics != nullptr) {
         std::fprintf(diagnostics,
                      "Parse warning: no %s found in %s (was expecting one instance).\n",
                      orPlaceholder(singleChildName()), elementName());
+    }
     printLocation();
 }
 
@@ -211,10 +214,11 @@ void BoundElement::printLocation() const {
          ancestor = ancestor->parent) {
         std::fprintf(diagnostics, "%s = ", ancestor->elementName());
         const BoundElement* single = ancestor->singleElement;
-        if (single != nullptr && single->textBytes != nullptr)
+        if (single != nullptr && single->textBytes != nullptr) {
             std::fputs(single->textBytes, diagnostics);
-        else
+        } else {
             std::fputs("?", diagnostics);
+        }
         std::fputs("\n", diagnostics);
     }
 }

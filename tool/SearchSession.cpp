@@ -47,10 +47,11 @@ bool SearchSession::readSearchString(char* buffer) {
             sawLineFeed = true;
             break;
         }
-        if (stored < bufferSize - 1)
+        if (stored < bufferSize - 1) {
             buffer[stored++] = static_cast<char>(c);
-        else
+        } else {
             overflowed = true;  // the rest of an overlong line is read and dropped
+        }
     }
     // Text mode here keeps the CR of a CR LF line end; drop it as a translating platform would.
     if (sawLineFeed && !overflowed && stored > 0 && buffer[stored - 1] == '\r') --stored;

@@ -95,10 +95,11 @@ bool XmlStreamParser::startDocument() {
     XML_SetProcessingInstructionHandler(parser, onProcessingInstruction);
     XML_SetCommentHandler(parser, onComment);
     XML_SetCdataSectionHandler(parser, onStartCdataSection, onEndCdataSection);
-    if (expandDefaults)
+    if (expandDefaults) {
         XML_SetDefaultHandlerExpand(parser, onDefaultData);
-    else
+    } else {
         XML_SetDefaultHandler(parser, onDefaultData);
+    }
     XML_SetUnparsedEntityDeclHandler(parser, onUnparsedEntityDecl);
     XML_SetNotationDeclHandler(parser, onNotationDecl);
     XML_SetNamespaceDeclHandler(parser, onStartNamespaceDecl, onEndNamespaceDecl);

@@ -1,0 +1,92 @@
+// fuzz_load: arbitrary bytes through the stream parser into a document builder, then the tree
+// walked with every accessor and searched for strings taken from the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "binding/DocumentBuilder.h"
+#include "plays/ActElement.h"
+#include "plays/LineElement.h"
+#include "plays/PlayElement.h"
+#include "plays/SceneElement.h"
+#include "plays/SpeakerElement.h"
+#include "plays/SpeechElement.h"
+#include "plays/TitleElement.h"
+#include "tool/SearchSession.h"
+#include "xml/XmlStreamParser.h"
+
+namespace {
+
+std::FILE* sink() {
+    static std::FILE* const devNull = std::fopen("/dev/null", "w");
+    return devNull;
+}
+
+// Reads every byte an accessor hands out, so that a text without its zero byte or a dangling
+// child shows up under the sanitizers.
+std::size_t touch(const BoundElement* element, int depth) {
+    if (element == nullptr) return 0;
+    std::size_t sum = std::strlen(element->elementName());
+    if (element->text() != nullptr) sum += std::strlen(element->text());
+    if (element->text() != nullptr && element->textSize() > 0)
+        sum += element->text()[element->textSize() - 1] == '\0' ? 1 : 0;
+    sum += touch(element->singleChild(), depth + 1);
+    for (std::int32_t i = -1; i <= element->repeatedCount(); ++i)
+        sum += touch(element->repeatedAt(i), depth + 1);
+    return sum;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static const int chunkSizes[] = {1024, 1, 2, 3, 7, 64, 333, 4096};
+    const int chunk = chunkSizes[data[0] % 8];
+    const char* document = reinterpret_cast<const char*>(data + 1);
+    const std::size_t length = size - 1;
+
+    // Warnings on, so that their formatting and location trails run too.
+    DocumentBuilder* builder = new DocumentBuilder(sink());
+    {
+        XmlStreamParser parser(builder, (data[0] & 8) == 0);
+        char* errorText = nullptr;
+        int errorLine = 0;
+        std::size_t at = 0;
+        bool accepted = true;
+        bool isFinal = false;
+        while (accepted && !isFinal) {
+            const std::size_t piece = length - at < static_cast<std::size_t>(chunk) ? length - at
+                                                                                     : chunk;
+            isFinal = at + piece == length;
+            accepted = parser.parse(document + at, static_cast<int>(piece), isFinal, errorText,
+                                    &errorLine);
+            at += piece;
+        }
+        if (!accepted && errorText != nullptr && std::strlen(errorText) == 0) __builtin_trap();
+        delete[] errorText;
+
+        // The tree is read whether or not the parse succeeded: a partial tree must be safe too.
+        touch(builder->play(), 0);
+
+        // Search strings: a few runs of the input itself, one per line of a small script.
+        char script[256];
+        std::size_t used = 0;
+        for (std::size_t i = 1; i < length && used + 40 < sizeof script; i += length / 4 + 1) {
+            const std::size_t take = length - i < 12 ? length - i : 12;
+            for (std::size_t k = 0; k < take; ++k)
+                script[used++] = document[i + k] == '\n' ? ' ' : document[i + k];
+            script[used++] = '\n';
+        }
+        std::FILE* input = fmemopen(script, used > 0 ? used : 1, "r");
+        if (input != nullptr) {
+            const DocumentBuilder* documents[] = {builder, nullptr, builder};
+            SearchSession session(documents, 3, input, sink());
+            session.run();
+            std::fclose(input);
+        }
+    }
+    // The parser has gone first here; the loader destroys the builder first. Both orders are safe.
+    delete builder;
+    return 0;
+}

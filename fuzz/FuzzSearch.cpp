@@ -1,0 +1,47 @@
+// fuzz_search: arbitrary bytes as standard input to the search loop over a small fixed play.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "binding/DocumentBuilder.h"
+#include "tool/SearchSession.h"
+#include "xml/XmlStreamParser.h"
+
+namespace {
+
+const char play[] =
+    "<PLAY><TITLE>Fixed</TITLE><ACT><TITLE>I</TITLE><SCENE><TITLE>S</TITLE>"
+    "<SPEECH><SPEAKER>ANNA</SPEAKER><LINE>The wind is high, the wind is cold</LINE>"
+    "<LINE>caf\xc3\xa9 and cr\r and tab\t</LINE></SPEECH>"
+    "<SPEECH><LINE>no speaker</LINE><LINE></LINE></SPEECH></SCENE>"
+    "<SCENE><SPEECH><SPEAKER/><LINE>x<STAGEDIR>y</STAGEDIR>z</LINE></SPEECH></SCENE></ACT>"
+    "<ACT/></PLAY>";
+
+const DocumentBuilder* fixedDocument() {
+    static DocumentBuilder* const document = [] {
+        DocumentBuilder* built = new DocumentBuilder(nullptr);
+        XmlStreamParser parser(built, true);
+        char* errorText = nullptr;
+        if (!parser.parse(play, sizeof play - 1, true, errorText, nullptr)) __builtin_trap();
+        return built;
+    }();
+    return document;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::FILE* const output = std::fopen("/dev/null", "w");
+    // fmemopen wants at least one byte; an empty input is the same as end of input at once.
+    static char empty[1];
+    std::FILE* input = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "r")
+                                : fmemopen(empty, 1, "r");
+    if (input == nullptr) return 0;
+    if (size == 0) std::fgetc(input);
+    const DocumentBuilder* documents[] = {nullptr, fixedDocument(), fixedDocument()};
+    SearchSession session(documents, 3, input, output);
+    session.run();
+    std::fclose(input);
+    return 0;
+}

@@ -1,0 +1,175 @@
+// Hostile documents and search input: each run gets exactly its messages, no sanitizer report
+// (which would show on standard error), and the other document of the run stays searchable.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ToolProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
+
+// The document loaded after each hostile one, to show that loading went on unharmed.
+const std::string witness =
+    "<PLAY><TITLE>Witness</TITLE><ACT><TITLE>I</TITLE><SCENE><TITLE>S</TITLE>"
+    "<SPEECH><SPEAKER>W</SPEAKER><LINE>the witness wind</LINE></SPEECH></SCENE></ACT></PLAY>\n";
+
+std::string witnessHit(int occurrence, int play) {
+    return "FOUND OCCURANCE number " + std::to_string(occurrence) + ":\n PLAY " +
+           std::to_string(play) +
+           ": Witness\n ACT 1: I\n SCENE 1: S\n SPEECH 1: W\n LINE 1: the witness wind\n\n";
+}
+
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+/// A scratch folder with files written into it, removed at the end of the test.
+class Scratch {
+public:
+    Scratch() {
+        char name[] = "/tmp/playsearch-hostile-XXXXXX";
+        path = mkdtemp(name);
+        write("witness.xml", witness);
+    }
+    ~Scratch() { fs::remove_all(path); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path / name, std::ios::binary) << bytes;
+    }
+    ToolResult run(const std::vector<std::string>& arguments, const std::string& input) const {
+        return runTool(path.string(), arguments, input);
+    }
+
+private:
+    fs::path path;
+};
+
+std::string parsing(const std::string& path) { return "Parsing file : " + path + "\n"; }
+
+std::string failed(const std::string& path, int line, const std::string& message) {
+    return "Failed to parse file " + path + "\n\tline: " + std::to_string(line) +
+           "\n\terror: " + message + "\n";
+}
+
+}  // namespace
+
+TEST(HostileInput, DeeplyNestedUnknownElementsAreCountedNotRecursed) {
+    Scratch scratch;
+    scratch.write("deep.xml", "<PLAY>" + repeat("<u>", 100000) + repeat("</u>", 100000) +
+                                  "<TITLE>Deep</TITLE><ACT><SCENE><SPEECH><LINE>outer " +
+                                  repeat("<x>", 100000) + "inner" + repeat("</x>", 100000) +
+                                  " text</LINE></SPEECH></SCENE></ACT></PLAY>\n");
+    const ToolResult result = scratch.run({"deep.xml", "witness.xml"}, "outer\ninner\nwind\n");
+    EXPECT_EQ(result.standardError, parsing("deep.xml") + parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput,
+              prompt +
+                  "FOUND OCCURANCE number 1:\n PLAY 1: Deep\n ACT 1: (not found)\n"
+                  " SCENE 1: (not found)\n SPEECH 1: (not found)\n LINE 1: outer  text\n\n" +
+                  prompt + prompt + witnessHit(1, 2) + prompt);
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(HostileInput, MalformedDocumentsFailWithTheParsersMessage) {
+    const std::string laughs =
+        "<!DOCTYPE PLAY [\n<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"" + repeat("&a;", 10) +
+        "\">\n<!ENTITY c \"" + repeat("&b;", 10) + "\">\n<!ENTITY d \"" + repeat("&c;", 10) +
+        "\">\n<!ENTITY e \"" + repeat("&d;", 10) + "\">\n<!ENTITY f \"" + repeat("&e;", 10) +
+        "\">\n<!ENTITY g \"" + repeat("&f;", 10) + "\">\n<!ENTITY h \"" + repeat("&g;", 10) +
+        "\">\n]>\n<PLAY><TITLE>&h;</TITLE></PLAY>\n";
+    struct Case {
+        const char* name;
+        std::string document;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"bomb.xml", laughs, 11,
+         "limit on input amplification factor (from DTD and entities) breached"},
+        {"utf8.xml", "<PLAY>\n<TITLE>bad \xff\xfe bytes</TITLE>\n</PLAY>\n", 2,
+         "not well-formed (invalid token)"},
+        {"zero.xml", std::string("<PLAY>\n\n<TITLE>zero \0 byte</TITLE>\n</PLAY>\n", 38), 3,
+         "not well-formed (invalid token)"},
+        {"zeroref.xml", "<PLAY>\n<TITLE>&#0;</TITLE>\n</PLAY>\n", 2,
+         "reference to invalid character number"},
+        {"encoding.xml", "<?xml version=\"1.0\" encoding=\"x-no-such\"?>\n<PLAY/>\n", 1,
+         "unknown encoding"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        scratch.write(c.name, c.document);
+        const ToolResult result = scratch.run({c.name, "witness.xml"}, "wind\n");
+        EXPECT_EQ(result.standardError,
+                  parsing(c.name) + failed(c.name, c.line, c.message) + parsing("witness.xml"));
+        EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 2) + prompt);
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+TEST(HostileInput, HugeAttributeLoads) {
+    Scratch scratch;
+    scratch.write("attribute.xml", "<PLAY big=\"" + std::string(10u << 20, 'v') +
+                                       "\"><ACT><SCENE><SPEECH><LINE>after the attribute"
+                                       "</LINE></SPEECH></SCENE></ACT></PLAY>\n");
+    const ToolResult result = scratch.run({"attribute.xml", "witness.xml"}, "after\nwind\n");
+    EXPECT_EQ(result.standardError, parsing("attribute.xml") + parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput,
+              prompt +
+                  "FOUND OCCURANCE number 1:\n PLAY 1: (not found)\n ACT 1: (not found)\n"
+                  " SCENE 1: (not found)\n SPEECH 1: (not found)\n"
+                  " LINE 1: after the attribute\n\n" +
+                  prompt + witnessHit(1, 2) + prompt);
+}
+
+TEST(HostileInput, Utf16DocumentIsSearchedInUtf8) {
+    const std::u16string text =
+        u"\ufeff<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<PLAY><TITLE>Sixteen</TITLE>"
+        u"<ACT><SCENE><SPEECH><LINE>na\u00efve wind</LINE></SPEECH></SCENE></ACT></PLAY>\n";
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xff);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    Scratch scratch;
+    scratch.write("sixteen.xml", bytes);
+    const ToolResult result = scratch.run({"sixteen.xml"}, "na\xc3\xafve\n");
+    EXPECT_EQ(result.standardError, parsing("sixteen.xml"));
+    EXPECT_EQ(result.standardOutput,
+              prompt +
+                  "FOUND OCCURANCE number 1:\n PLAY 1: Sixteen\n ACT 1: (not found)\n"
+                  " SCENE 1: (not found)\n SPEECH 1: (not found)\n LINE 1: na\xc3\xafve wind\n\n" +
+                  prompt);
+}
+
+TEST(HostileInput, PathsThatAreNotUtf8AreWrittenBackByteForByte) {
+    Scratch scratch;
+    scratch.write("bad\xff.xml", witness);
+    const ToolResult result = scratch.run({"gone\xfe.xml", "bad\xff.xml"}, "wind\n");
+    EXPECT_EQ(result.standardError, parsing("gone\xfe.xml") + "Failed to open file gone\xfe.xml\n" +
+                                        parsing("bad\xff.xml"));
+    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 2) + prompt);
+}
+
+TEST(HostileInput, SearchInputWithZeroBytesAndWithoutLineFeeds) {
+    Scratch scratch;
+    // A zero byte ends the search string; one at the start of a line ends the search.
+    ToolResult result = scratch.run({"witness.xml"}, std::string("wi\0zz\n\0wind\nwind\n", 17));
+    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 1) + prompt);
+    // Ten megabytes without a line feed: one search for the first 1999 bytes, then the end.
+    result = scratch.run({"witness.xml"}, std::string(10u << 20, 'w'));
+    EXPECT_EQ(result.standardOutput, prompt + prompt);
+    EXPECT_EQ(result.standardError, parsing("witness.xml"));
+}
