@@ -9,6 +9,14 @@ namespace {
 
 const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?"; }
 
+// Text that grows past its first piece is white space between children, mostly short runs: start
+// it at the smallest block the allocator hands out anyway.
+constexpr std::uint32_t minimumGrownText = 24;
+
+// A closed element's spare room is given back once it is worth an allocator size class.
+constexpr std::uint32_t spareTextWorthShrinking = 16;
+constexpr std::int32_t spareEntriesWorthShrinking = 2;
+
 }  // namespace
 
 BoundElement::BoundElement(BoundElement* parent, std::FILE* diagnostics)
@@ -82,6 +90,7 @@ BoundElement* BoundElement::closeElement() {
         return this;
     }
     terminateText();
+    shrinkToFit();
     if (singleElement == nullptr && singleChildName() != nullptr) warnMissingSingleChild();
     return parent;
 }
@@ -109,7 +118,10 @@ bool BoundElement::reserveText(std::uint32_t needed) {
     // Geometric growth keeps appends amortised constant; the first block is exact, which fits
     // the common element whose text arrives in one piece.
     std::uint32_t capacity = needed;
-    if (textCapacity > 0) capacity = textCapacity > UINT32_MAX / 2 ? UINT32_MAX : textCapacity * 2;
+    if (textCapacity > 0) {
+        capacity = textCapacity > UINT32_MAX / 2 ? UINT32_MAX : textCapacity * 2;
+        if (capacity < minimumGrownText) capacity = minimumGrownText;
+    }
     if (capacity < needed) capacity = needed;
     char* grown = new (std::nothrow) char[capacity];
     if (grown == nullptr && capacity > needed) {
@@ -122,6 +134,30 @@ bool BoundElement::reserveText(std::uint32_t needed) {
     textBytes = grown;
     textCapacity = capacity;
     return true;
+}
+
+void BoundElement::shrinkToFit() {
+    // A closed element never grows again, so its blocks can be held at their exact size. If the
+    // smaller block cannot be had, the larger one simply stays.
+    if (textBytes != nullptr && textCapacity - textLength >= spareTextWorthShrinking) {
+        char* exact = new (std::nothrow) char[textLength];
+        if (exact != nullptr) {
+            std::memcpy(exact, textBytes, textLength);
+            delete[] textBytes;
+            textBytes = exact;
+            textCapacity = textLength;
+        }
+    }
+    if (repeatedElements != nullptr &&
+        repeatedCapacity - repeatedElementCount >= spareEntriesWorthShrinking) {
+        BoundElement** exact = new (std::nothrow) BoundElement*[repeatedElementCount];
+        if (exact != nullptr) {
+            for (std::int32_t i = 0; i < repeatedElementCount; ++i) exact[i] = repeatedElements[i];
+            delete[] repeatedElements;
+            repeatedElements = exact;
+            repeatedCapacity = repeatedElementCount;
+        }
+    }
 }
 
 bool BoundElement::appendRepeated(BoundElement* child) {
@@ -149,15 +185,6 @@ bool BoundElement::appendRepeated(BoundElement* child) {
     repeatedElements[repeatedElementCount] = child;
     ++repeatedElementCount;
     return true;
-}
-
-std::int32_t BoundElement::repeatedCount() const {
-    return repeatedElements != nullptr ? repeatedElementCount : 0;
-}
-
-BoundElement* BoundElement::repeatedAt(std::int32_t index) const {
-    if (repeatedElements == nullptr || index < 0 || index >= repeatedElementCount) return nullptr;
-    return repeatedElements[index];
 }
 
 const char* BoundElement::singleChildName() {

@@ -52,13 +52,22 @@ public:
     /// Bytes in the text, the zero byte appended at close included.
     std::uint32_t textSize() const { return textLength; }
     BoundElement* singleChild() const { return singleElement; }
-    std::int32_t repeatedCount() const;
+    std::int32_t repeatedCount() const {
+        return repeatedElements != nullptr ? repeatedElementCount : 0;
+    }
     /// The repeated child at a zero-based index, or none when the index is out of range.
-    BoundElement* repeatedAt(std::int32_t index) const;
+    BoundElement* repeatedAt(std::int32_t index) const {
+        if (repeatedElements == nullptr || index < 0 || index >= repeatedElementCount) {
+            return nullptr;
+        }
+        return repeatedElements[index];
+    }
 
-    /// Tag names of the child types, learnt from a transient instance; none without such a type.
-    const char* singleChildName();
-    const char* repeatedChildName();
+    /// Tag names of the child types, or none without such a type. The base learns them from a
+    /// transient instance made by the factory; a type that knows them statically overrides these
+    /// to spare the start tag that allocation (the play types do).
+    virtual const char* singleChildName();
+    virtual const char* repeatedChildName();
     bool isSingleChildName(const char* name);
     bool isRepeatedChildName(const char* name);
 
@@ -76,6 +85,7 @@ private:
     bool appendRepeated(BoundElement* child);
     bool reserveText(std::uint32_t needed);
     void terminateText();
+    void shrinkToFit();
     BoundElement* enterSkipMode();
 
     BoundElement* parent;               ///< Not owned.

@@ -9,7 +9,9 @@
 ActElement::ActElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 
-const char* ActElement::elementName() const { return "ACT"; }
+const char* ActElement::tagName() { return "ACT"; }
+
+const char* ActElement::elementName() const { return tagName(); }
 
 BoundElement* ActElement::createSingleChild() {
     return new (std::nothrow) TitleElement(this, diagnosticsStream());
@@ -19,13 +21,5 @@ BoundElement* ActElement::createRepeatedChild() {
     return new (std::nothrow) SceneElement(this, diagnosticsStream());
 }
 
-// The only single child this type ever creates is a TitleElement.
-TitleElement* ActElement::singleChild() const {
-    return static_cast<TitleElement*>(BoundElement::singleChild());
-}
-
-std::int32_t ActElement::repeatedCount() const { return BoundElement::repeatedCount(); }
-
-SceneElement* ActElement::repeatedAt(std::int32_t index) const {
-    return static_cast<SceneElement*>(BoundElement::repeatedAt(index));
-}
+const char* ActElement::singleChildName() { return TitleElement::tagName(); }
+const char* ActElement::repeatedChildName() { return SceneElement::tagName(); }

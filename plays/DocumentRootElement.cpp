@@ -8,13 +8,12 @@
 DocumentRootElement::DocumentRootElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 
-const char* DocumentRootElement::elementName() const { return "(document root)"; }
+const char* DocumentRootElement::tagName() { return "(document root)"; }
+
+const char* DocumentRootElement::elementName() const { return tagName(); }
 
 BoundElement* DocumentRootElement::createSingleChild() {
     return new (std::nothrow) PlayElement(this, diagnosticsStream());
 }
 
-// The only single child this type ever creates is a PlayElement.
-PlayElement* DocumentRootElement::singleChild() const {
-    return static_cast<PlayElement*>(BoundElement::singleChild());
-}
+const char* DocumentRootElement::singleChildName() { return PlayElement::tagName(); }

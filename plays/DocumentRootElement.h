@@ -5,18 +5,24 @@
 #include <cstdio>
 
 #include "binding/BoundElement.h"
-
-class PlayElement;
+#include "plays/PlayElement.h"
 
 /// The element "(document root)". Holds a single PlayElement; every other child element is skipped.
 class DocumentRootElement final : public BoundElement {
 public:
     DocumentRootElement(BoundElement* parent, std::FILE* diagnostics);
 
+    /// The tag name, static text shared by every instance.
+    static const char* tagName();
+
     const char* elementName() const override;
     BoundElement* createSingleChild() override;
+    const char* singleChildName() override;
 
-    PlayElement* singleChild() const;
+    // The only single child this type ever creates is a PlayElement.
+    PlayElement* singleChild() const {
+        return static_cast<PlayElement*>(BoundElement::singleChild());
+    }
 };
 
 #endif

@@ -4,4 +4,6 @@
 LineElement::LineElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 
-const char* LineElement::elementName() const { return "LINE"; }
+const char* LineElement::tagName() { return "LINE"; }
+
+const char* LineElement::elementName() const { return tagName(); }

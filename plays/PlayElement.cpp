@@ -9,7 +9,9 @@
 PlayElement::PlayElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 
-const char* PlayElement::elementName() const { return "PLAY"; }
+const char* PlayElement::tagName() { return "PLAY"; }
+
+const char* PlayElement::elementName() const { return tagName(); }
 
 BoundElement* PlayElement::createSingleChild() {
     return new (std::nothrow) TitleElement(this, diagnosticsStream());
@@ -19,13 +21,5 @@ BoundElement* PlayElement::createRepeatedChild() {
     return new (std::nothrow) ActElement(this, diagnosticsStream());
 }
 
-// The only single child this type ever creates is a TitleElement.
-TitleElement* PlayElement::singleChild() const {
-    return static_cast<TitleElement*>(BoundElement::singleChild());
-}
-
-std::int32_t PlayElement::repeatedCount() const { return BoundElement::repeatedCount(); }
-
-ActElement* PlayElement::repeatedAt(std::int32_t index) const {
-    return static_cast<ActElement*>(BoundElement::repeatedAt(index));
-}
+const char* PlayElement::singleChildName() { return TitleElement::tagName(); }
+const char* PlayElement::repeatedChildName() { return ActElement::tagName(); }

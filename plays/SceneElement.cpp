@@ -9,7 +9,9 @@
 SceneElement::SceneElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 
-const char* SceneElement::elementName() const { return "SCENE"; }
+const char* SceneElement::tagName() { return "SCENE"; }
+
+const char* SceneElement::elementName() const { return tagName(); }
 
 BoundElement* SceneElement::createSingleChild() {
     return new (std::nothrow) TitleElement(this, diagnosticsStream());
@@ -19,13 +21,5 @@ BoundElement* SceneElement::createRepeatedChild() {
     return new (std::nothrow) SpeechElement(this, diagnosticsStream());
 }
 
-// The only single child this type ever creates is a TitleElement.
-TitleElement* SceneElement::singleChild() const {
-    return static_cast<TitleElement*>(BoundElement::singleChild());
-}
-
-std::int32_t SceneElement::repeatedCount() const { return BoundElement::repeatedCount(); }
-
-SpeechElement* SceneElement::repeatedAt(std::int32_t index) const {
-    return static_cast<SpeechElement*>(BoundElement::repeatedAt(index));
-}
+const char* SceneElement::singleChildName() { return TitleElement::tagName(); }
+const char* SceneElement::repeatedChildName() { return SpeechElement::tagName(); }

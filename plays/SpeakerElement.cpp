@@ -4,4 +4,6 @@
 SpeakerElement::SpeakerElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 
-const char* SpeakerElement::elementName() const { return "SPEAKER"; }
+const char* SpeakerElement::tagName() { return "SPEAKER"; }
+
+const char* SpeakerElement::elementName() const { return tagName(); }

@@ -11,6 +11,9 @@ class SpeakerElement final : public BoundElement {
 public:
     SpeakerElement(BoundElement* parent, std::FILE* diagnostics);
 
+    /// The tag name, static text shared by every instance.
+    static const char* tagName();
+
     const char* elementName() const override;
 };
 

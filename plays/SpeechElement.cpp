@@ -9,7 +9,9 @@
 SpeechElement::SpeechElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 
-const char* SpeechElement::elementName() const { return "SPEECH"; }
+const char* SpeechElement::tagName() { return "SPEECH"; }
+
+const char* SpeechElement::elementName() const { return tagName(); }
 
 BoundElement* SpeechElement::createSingleChild() {
     return new (std::nothrow) SpeakerElement(this, diagnosticsStream());
@@ -19,13 +21,5 @@ BoundElement* SpeechElement::createRepeatedChild() {
     return new (std::nothrow) LineElement(this, diagnosticsStream());
 }
 
-// The only single child this type ever creates is a SpeakerElement.
-SpeakerElement* SpeechElement::singleChild() const {
-    return static_cast<SpeakerElement*>(BoundElement::singleChild());
-}
-
-std::int32_t SpeechElement::repeatedCount() const { return BoundElement::repeatedCount(); }
-
-LineElement* SpeechElement::repeatedAt(std::int32_t index) const {
-    return static_cast<LineElement*>(BoundElement::repeatedAt(index));
-}
+const char* SpeechElement::singleChildName() { return SpeakerElement::tagName(); }
+const char* SpeechElement::repeatedChildName() { return LineElement::tagName(); }

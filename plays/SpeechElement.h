@@ -6,9 +6,8 @@
 #include <cstdio>
 
 #include "binding/BoundElement.h"
-
-class LineElement;
-class SpeakerElement;
+#include "plays/LineElement.h"
+#include "plays/SpeakerElement.h"
 
 /// The element "SPEECH". Holds a single SpeakerElement and repeated LineElements; every other child
 /// element is skipped.
@@ -16,13 +15,23 @@ class SpeechElement final : public BoundElement {
 public:
     SpeechElement(BoundElement* parent, std::FILE* diagnostics);
 
+    /// The tag name, static text shared by every instance.
+    static const char* tagName();
+
     const char* elementName() const override;
     BoundElement* createSingleChild() override;
     BoundElement* createRepeatedChild() override;
+    const char* singleChildName() override;
+    const char* repeatedChildName() override;
 
-    SpeakerElement* singleChild() const;
-    std::int32_t repeatedCount() const;
-    LineElement* repeatedAt(std::int32_t index) const;
+    // The only single child this type ever creates is a SpeakerElement.
+    SpeakerElement* singleChild() const {
+        return static_cast<SpeakerElement*>(BoundElement::singleChild());
+    }
+    std::int32_t repeatedCount() const { return BoundElement::repeatedCount(); }
+    LineElement* repeatedAt(std::int32_t index) const {
+        return static_cast<LineElement*>(BoundElement::repeatedAt(index));
+    }
 };
 
 #endif

@@ -4,4 +4,6 @@
 TitleElement::TitleElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 
-const char* TitleElement::elementName() const { return "TITLE"; }
+const char* TitleElement::tagName() { return "TITLE"; }
+
+const char* TitleElement::elementName() const { return tagName(); }

@@ -11,6 +11,9 @@ class TitleElement final : public BoundElement {
 public:
     TitleElement(BoundElement* parent, std::FILE* diagnostics);
 
+    /// The tag name, static text shared by every instance.
+    static const char* tagName();
+
     const char* elementName() const override;
 };
 

@@ -67,16 +67,20 @@ int SearchSession::search(const char* searchString) {
         if (document == nullptr) continue;
         const PlayElement* play = document->play();
         if (play == nullptr) continue;
-        for (int a = 0; a < play->repeatedCount(); ++a) {
+        const int acts = play->repeatedCount();
+        for (int a = 0; a < acts; ++a) {
             const ActElement* act = play->repeatedAt(a);
             if (act == nullptr) continue;
-            for (int s = 0; s < act->repeatedCount(); ++s) {
+            const int scenes = act->repeatedCount();
+            for (int s = 0; s < scenes; ++s) {
                 const SceneElement* scene = act->repeatedAt(s);
                 if (scene == nullptr) continue;
-                for (int p = 0; p < scene->repeatedCount(); ++p) {
+                const int speeches = scene->repeatedCount();
+                for (int p = 0; p < speeches; ++p) {
                     const SpeechElement* speech = scene->repeatedAt(p);
                     if (speech == nullptr) continue;
-                    for (int l = 0; l < speech->repeatedCount(); ++l) {
+                    const int lines = speech->repeatedCount();
+                    for (int l = 0; l < lines; ++l) {
                         const LineElement* line = speech->repeatedAt(l);
                         if (line == nullptr || line->text() == nullptr) continue;
                         if (std::strstr(line->text(), searchString) == nullptr) continue;

@@ -1,0 +1,194 @@
+// Microbenchmarks: binding events through a DocumentBuilder, and the search walk, each beside a
+// floor measured in the same run (replaying into a handler that does nothing; a flat strstr scan).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlayGenerator.h"
+#include "binding/DocumentBuilder.h"
+#include "plays/ActElement.h"
+#include "plays/LineElement.h"
+#include "plays/PlayElement.h"
+#include "plays/SceneElement.h"
+#include "plays/SpeechElement.h"
+#include "tool/SearchSession.h"
+#include "xml/XmlEventHandler.h"
+#include "xml/XmlStreamParser.h"
+
+namespace {
+
+/// The three events that carry structure and text, recorded once so that replaying them costs
+/// no parsing.
+struct Event {
+    enum Kind { start, end, text } kind;
+    std::string bytes;
+};
+
+class Recorder final : public XmlEventHandler {
+public:
+    std::vector<Event> events;
+    void startElement(const char* name, const char**) override {
+        events.push_back({Event::start, name});
+    }
+    void endElement(const char*) override { events.push_back({Event::end, {}}); }
+    void characterData(const char* data, int length) override {
+        events.push_back({Event::text, std::string(data, static_cast<std::size_t>(length))});
+    }
+    void processingInstruction(const char*, const char*) override {}
+    void comment(const char*) override {}
+    void startCdataSection() override {}
+    void endCdataSection() override {}
+    void defaultData(const char*, int) override {}
+    void unparsedEntityDecl(const char*, const char*, const char*, const char*,
+                            const char*) override {}
+    void notationDecl(const char*, const char*, const char*, const char*) override {}
+    void startNamespaceDecl(const char*, const char*) override {}
+    void endNamespaceDecl(const char*) override {}
+};
+
+/// Does nothing with any event: the floor for replaying.
+class NullHandler final : public XmlEventHandler {
+public:
+    void startElement(const char* name, const char**) override { benchmark::DoNotOptimize(name); }
+    void endElement(const char*) override {}
+    void characterData(const char* data, int) override { benchmark::DoNotOptimize(data); }
+    void processingInstruction(const char*, const char*) override {}
+    void comment(const char*) override {}
+    void startCdataSection() override {}
+    void endCdataSection() override {}
+    void defaultData(const char*, int) override {}
+    void unparsedEntityDecl(const char*, const char*, const char*, const char*,
+                            const char*) override {}
+    void notationDecl(const char*, const char*, const char*, const char*) override {}
+    void startNamespaceDecl(const char*, const char*) override {}
+    void endNamespaceDecl(const char*) override {}
+};
+
+const std::vector<Event>& recordedPlay() {
+    static const std::vector<Event> events = [] {
+        const std::string play = playgen::makePlay(1, 1);
+        Recorder recorder;
+        XmlStreamParser parser(&recorder, true);
+        char* errorText = nullptr;
+        parser.parse(play.data(), static_cast<int>(play.size()), true, errorText, nullptr);
+        delete[] errorText;
+        return recorder.events;
+    }();
+    return events;
+}
+
+template <typename Handler>
+void replay(Handler& handler, const std::vector<Event>& events) {
+    const char* noAttributes[] = {nullptr};
+    for (const Event& e : events) {
+        if (e.kind == Event::start)
+            handler.startElement(e.bytes.c_str(), noAttributes);
+        else if (e.kind == Event::end)
+            handler.endElement(nullptr);
+        else
+            handler.characterData(e.bytes.data(), static_cast<int>(e.bytes.size()));
+    }
+}
+
+void replayIntoNothing(benchmark::State& state) {
+    const std::vector<Event>& events = recordedPlay();
+    for (auto _ : state) {
+        NullHandler handler;
+        replay(handler, events);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
+}
+
+void bindThroughBuilder(benchmark::State& state) {
+    const std::vector<Event>& events = recordedPlay();
+    for (auto _ : state) {
+        DocumentBuilder builder(nullptr);
+        replay(builder, events);
+        benchmark::DoNotOptimize(builder.play());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
+}
+
+/// Ten bound plays, and their line texts each copied into a heap block of its own.
+struct SearchFixture {
+    std::vector<std::unique_ptr<DocumentBuilder>> owners;
+    std::vector<const DocumentBuilder*> documents;
+    std::vector<std::unique_ptr<char[]>> texts;
+
+    SearchFixture() {
+        for (int i = 0; i < 10; ++i) {
+            owners.push_back(std::make_unique<DocumentBuilder>(nullptr));
+            replay(*owners.back(), recordedPlayNumber(i));
+            documents.push_back(owners.back().get());
+        }
+        for (const DocumentBuilder* document : documents) {
+            const PlayElement* play = document->play();
+            for (int a = 0; a < play->repeatedCount(); ++a)
+                for (int s = 0; s < play->repeatedAt(a)->repeatedCount(); ++s)
+                    for (int p = 0; p < play->repeatedAt(a)->repeatedAt(s)->repeatedCount(); ++p) {
+                        const SpeechElement* speech =
+                            play->repeatedAt(a)->repeatedAt(s)->repeatedAt(p);
+                        for (int l = 0; l < speech->repeatedCount(); ++l) {
+                            const char* text = speech->repeatedAt(l)->text();
+                            texts.emplace_back(new char[std::strlen(text) + 1]);
+                            std::strcpy(texts.back().get(), text);
+                        }
+                    }
+        }
+    }
+
+    static std::vector<Event> recordedPlayNumber(int number) {
+        const std::string play = playgen::makePlay(1, number + 1);
+        Recorder recorder;
+        XmlStreamParser parser(&recorder, true);
+        char* errorText = nullptr;
+        parser.parse(play.data(), static_cast<int>(play.size()), true, errorText, nullptr);
+        delete[] errorText;
+        return recorder.events;
+    }
+};
+
+SearchFixture& searchFixture() {
+    static SearchFixture fixture;
+    return fixture;
+}
+
+const char* const queries[] = {"the", "quincunx", "zyzzyva"};
+
+void flatScan(benchmark::State& state) {
+    SearchFixture& fixture = searchFixture();
+    const char* query = queries[state.range(0)];
+    for (auto _ : state) {
+        int hits = 0;
+        for (const auto& text : fixture.texts) hits += std::strstr(text.get(), query) != nullptr;
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
+    state.SetLabel(query);
+}
+
+void searchWalk(benchmark::State& state) {
+    SearchFixture& fixture = searchFixture();
+    const char* query = queries[state.range(0)];
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    SearchSession session(fixture.documents.data(), static_cast<int>(fixture.documents.size()),
+                          nullptr, sink);
+    for (auto _ : state) benchmark::DoNotOptimize(session.search(query));
+    std::fclose(sink);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
+    state.SetLabel(query);
+}
+
+}  // namespace
+
+BENCHMARK(replayIntoNothing);
+BENCHMARK(bindThroughBuilder);
+// Only the rare and absent strings compare like with like: the walk also prints every hit.
+BENCHMARK(flatScan)->DenseRange(1, 2);
+BENCHMARK(searchWalk)->DenseRange(0, 2);
+
+BENCHMARK_MAIN();

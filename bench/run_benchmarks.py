@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Measures playsearch against its floors on generated corpora, in one run, and prints one table.
+
+Loading is compared with expat_floor (the same files, the same chunked reads, Expat with empty
+callbacks); searching with search_floor (the same line texts in heap blocks of their own, scanned
+with strstr, printing the same report bytes). Every figure is the median of several runs of whole
+processes; search times are the difference between a run with K searches and one with none,
+divided by K. Peak resident memory comes from the kernel's accounting of each process.
+
+    python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot docs/load-time.svg]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build-bench")
+QUERIES = {"common": "the", "rare": "quincunx", "absent": "zyzzyva"}
+
+
+def sh(*command, **options):
+    subprocess.run(command, check=True, **options)
+
+
+def build():
+    if not os.path.exists("/usr/bin/time"):
+        sh("apt-get", "install", "-y", "--no-install-recommends", "time")
+    sh("cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DPLAYSEARCH_BENCH=ON",
+       "-DPLAYSEARCH_TESTS=OFF", stdout=subprocess.DEVNULL)
+    sh("cmake", "--build", BUILD, "-j", str(min(4, os.cpu_count() or 1)), "--target", "playsearch",
+       "make_corpus", "expat_floor", "search_floor", stdout=subprocess.DEVNULL)
+
+
+def binary(name):
+    folder = "tool" if name == "playsearch" else "bench"
+    return os.path.join(BUILD, folder, name)
+
+
+def measure(command, stdin_path, runs, peak=True):
+    """Median wall seconds over `runs` runs, and the peak resident bytes of one more run."""
+    seconds = []
+    for _ in range(runs):
+        with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as sink:
+            start = time.perf_counter()
+            status = subprocess.call(command, stdin=stdin, stdout=sink, stderr=sink)
+            seconds.append(time.perf_counter() - start)
+            if status != 0:
+                sys.exit(f"{command[0]} exited with status {status}")
+    if not peak:
+        return statistics.median(seconds), 0
+    # The kernel's peak for a child of this script would count the script's own pages from
+    # before the exec, so the peak comes from time(1) instead.
+    with tempfile.NamedTemporaryFile("r") as report, open(stdin_path, "rb") as stdin, \
+            open(os.devnull, "wb") as sink:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command, stdin=stdin,
+                       stdout=sink, stderr=sink, check=True)
+        peak = int(report.read().split()[-1]) * 1024
+    return statistics.median(seconds), peak
+
+
+def corpus(count, workdir):
+    folder = os.path.join(workdir, "plays")
+    os.makedirs(folder, exist_ok=True)
+    have = len([f for f in os.listdir(folder) if f.startswith("play_")])
+    if have < count:
+        sh(binary("make_corpus"), "plays", folder, str(count))
+    return [os.path.join(folder, "play_%04d.xml" % i) for i in range(count)]
+
+
+def hostile(workdir):
+    folder = os.path.join(workdir, "hostile")
+    os.makedirs(folder, exist_ok=True)
+    if not os.listdir(folder):
+        sh(binary("make_corpus"), "hostile", folder)
+    return sorted(os.path.join(folder, f) for f in os.listdir(folder))
+
+
+def write(path, text):
+    with open(path, "w") as out:
+        out.write(text)
+    return path
+
+
+def searches(files, lines_hint, runs, inputs):
+    """Per-search seconds for each query, for playsearch and for the search floor."""
+    # Enough searches that each run scans some sixteen million lines.
+    k = max(5, min(4000, 16_000_000 // max(1, lines_hint)))
+    result = {}
+    for label, query in QUERIES.items():
+        script = write(os.path.join(inputs, label), (query + "\n") * k)
+        per = {}
+        for name in ("playsearch", "search_floor"):
+            base, _ = measure([binary(name)] + files, inputs_empty(inputs), runs, peak=False)
+            total, _ = measure([binary(name)] + files, script, runs, peak=False)
+            per[name] = max(total - base, 0.0) / k
+        result[label] = per
+    return result
+
+
+def inputs_empty(inputs):
+    path = os.path.join(inputs, "empty")
+    if not os.path.exists(path):
+        write(path, "")
+    return path
+
+
+def fmt_time(seconds):
+    if seconds >= 1:
+        return "%.2f s" % seconds
+    if seconds >= 1e-3:
+        return "%.1f ms" % (seconds * 1e3)
+    return "%.0f us" % (seconds * 1e6)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--plays", default="1,10,100,400")
+    parser.add_argument("--workdir", default=os.path.join(BUILD, "corpus"))
+    parser.add_argument("--plot", help="write a plot of load time against corpus size here")
+    parser.add_argument("--no-search", action="store_true", help="measure loading only")
+    args = parser.parse_args()
+
+    build()
+    os.makedirs(args.workdir, exist_ok=True)
+    inputs = tempfile.mkdtemp(prefix="playsearch-bench-")
+    empty = inputs_empty(inputs)
+    startup, _ = measure([binary("playsearch")], empty, args.runs)
+    floor_startup, _ = measure([binary("expat_floor")], empty, args.runs)
+
+    rows, points = [], []
+    for count in [int(c) for c in args.plays.split(",")]:
+        files = corpus(count, args.workdir)
+        size = sum(os.path.getsize(f) for f in files)
+        load, peak = measure([binary("playsearch")] + files, empty, args.runs)
+        floor, _ = measure([binary("expat_floor")] + files, empty, args.runs, peak=False)
+        row = {"name": "%d plays" % count, "bytes": size, "load": load, "floor": floor,
+               "peak": peak, "per_mb": (load - startup) / (size / 1e6),
+               "floor_per_mb": (floor - floor_startup) / (size / 1e6)}
+        if not args.no_search:
+            row["search"] = searches(files, 4100 * count, max(3, args.runs // 2), inputs)
+        rows.append(row)
+        points.append((size, load, floor))
+    for path in hostile(args.workdir):
+        size = os.path.getsize(path)
+        load, peak = measure([binary("playsearch"), path], empty, args.runs)
+        floor, _ = measure([binary("expat_floor"), path], empty, args.runs, peak=False)
+        rows.append({"name": os.path.basename(path)[len("hostile_"):-4], "bytes": size,
+                     "load": load, "floor": floor, "peak": peak})
+    shutil.rmtree(inputs)
+
+    print("\nstart-up (no paths): playsearch %s, floor %s\n" % (fmt_time(startup), fmt_time(floor_startup)))
+    header = ["corpus", "bytes", "load", "floor", "load ratio"]
+    header += ["search %s (ratio)" % label for label in QUERIES]
+    header += ["peak RSS", "RSS / bytes"]
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for row in rows:
+        cells = [row["name"], "{:,}".format(row["bytes"]), fmt_time(row["load"]),
+                 fmt_time(row["floor"]), "%.2f" % (row["load"] / row["floor"])]
+        for label in QUERIES:
+            if "search" in row:
+                s = row["search"][label]
+                ratio = s["playsearch"] / s["search_floor"] if s["search_floor"] > 0 else float("nan")
+                cells.append("%s (%.2f)" % (fmt_time(s["playsearch"]), ratio))
+            else:
+                cells.append("")
+        cells += ["%.1f MB" % (row["peak"] / 1e6), "%.2f" % (row["peak"] / row["bytes"])]
+        print("| " + " | ".join(cells) + " |")
+    linear = [r for r in rows if "per_mb" in r]
+    if linear:
+        mean = statistics.mean(r["per_mb"] for r in linear)
+        print("\nload time per MB, start-up subtracted (deviation from the mean of %s):" % fmt_time(mean))
+        for r in linear:
+            print("  %-10s %s/MB (%+.0f%%), floor %s/MB" % (
+                r["name"], fmt_time(r["per_mb"]), 100 * (r["per_mb"] / mean - 1),
+                fmt_time(r["floor_per_mb"])))
+    if args.plot:
+        plot(points, args.plot)
+
+
+def plot(points, target):
+    if shutil.which("gnuplot") is None:
+        sh("apt-get", "install", "-y", "--no-install-recommends", "gnuplot-nox")
+    data = tempfile.NamedTemporaryFile("w", suffix=".dat", delete=False)
+    for size, load, floor in points:
+        data.write("%f %f %f\n" % (size / 1e6, load, floor))
+    data.close()
+    script = f"""
+set terminal svg size 720,440 dynamic font 'sans,12'
+set output '{target}'
+set title 'Loading time against corpus size (median of whole runs)'
+set xlabel 'corpus size (MB)'
+set ylabel 'seconds'
+set logscale xy
+set key top left
+set grid
+plot '{data.name}' using 1:2 with linespoints lw 2 title 'playsearch', \\
+     '{data.name}' using 1:3 with linespoints lw 2 title 'Expat floor'
+"""
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    os.unlink(data.name)
+    print("\nplot written to " + target)
+
+
+if __name__ == "__main__":
+    main()
