@@ -9,13 +9,16 @@ namespace {
 
 const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?"; }
 
-// Text that grows past its first piece is white space between children, mostly short runs: start
-// it at the smallest block the allocator hands out anyway.
-constexpr std::uint32_t minimumGrownText = 24;
+// The smallest block worth asking for: a general-purpose allocator hands out no less anyway, and
+// the white space between children, which arrives in many short pieces, then grows in place.
+constexpr std::uint32_t smallestTextBlock = 24;
 
-// A closed element's spare room is given back once it is worth an allocator size class.
-constexpr std::uint32_t spareTextWorthShrinking = 16;
-constexpr std::int32_t spareEntriesWorthShrinking = 2;
+// The block size an allocator of the usual kind really uses for a request: a word of header, in
+// steps of 16 bytes, at least 32. Spare room is given back at the close only when that changes.
+std::size_t allocatedSize(std::size_t request) {
+    const std::size_t rounded = (request + 8 + 15) & ~static_cast<std::size_t>(15);
+    return rounded < 32 ? 32 : rounded;
+}
 
 }  // namespace
 
@@ -115,13 +118,10 @@ void BoundElement::terminateText() {
 
 bool BoundElement::reserveText(std::uint32_t needed) {
     if (needed <= textCapacity) return true;
-    // Geometric growth keeps appends amortised constant; the first block is exact, which fits
-    // the common element whose text arrives in one piece.
-    std::uint32_t capacity = needed;
-    if (textCapacity > 0) {
-        capacity = textCapacity > UINT32_MAX / 2 ? UINT32_MAX : textCapacity * 2;
-        if (capacity < minimumGrownText) capacity = minimumGrownText;
-    }
+    // Geometric growth keeps appends amortised constant; the first block is exact (but for the
+    // smallest), which fits the common element whose text arrives in one piece.
+    std::uint32_t capacity = smallestTextBlock;
+    if (textCapacity > 0) capacity = textCapacity > UINT32_MAX / 2 ? UINT32_MAX : textCapacity * 2;
     if (capacity < needed) capacity = needed;
     char* grown = new (std::nothrow) char[capacity];
     if (grown == nullptr && capacity > needed) {
@@ -139,7 +139,7 @@ bool BoundElement::reserveText(std::uint32_t needed) {
 void BoundElement::shrinkToFit() {
     // A closed element never grows again, so its blocks can be held at their exact size. If the
     // smaller block cannot be had, the larger one simply stays.
-    if (textBytes != nullptr && textCapacity - textLength >= spareTextWorthShrinking) {
+    if (textBytes != nullptr && allocatedSize(textCapacity) > allocatedSize(textLength)) {
         char* exact = new (std::nothrow) char[textLength];
         if (exact != nullptr) {
             std::memcpy(exact, textBytes, textLength);
@@ -149,7 +149,8 @@ void BoundElement::shrinkToFit() {
         }
     }
     if (repeatedElements != nullptr &&
-        repeatedCapacity - repeatedElementCount >= spareEntriesWorthShrinking) {
+        allocatedSize(sizeof(BoundElement*) * static_cast<std::size_t>(repeatedCapacity)) >
+            allocatedSize(sizeof(BoundElement*) * static_cast<std::size_t>(repeatedElementCount))) {
         BoundElement** exact = new (std::nothrow) BoundElement*[repeatedElementCount];
         if (exact != nullptr) {
             for (std::int32_t i = 0; i < repeatedElementCount; ++i) exact[i] = repeatedElements[i];
