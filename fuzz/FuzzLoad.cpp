@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool accepted = true;
         bool isFinal = false;
         while (accepted && !isFinal) {
-            const std::size_t piece = length - at < static_cast<std::size_t>(chunk) ? length - at
-                                                                                     : chunk;
+            const std::size_t piece =
+                length - at < static_cast<std::size_t>(chunk) ? length - at : chunk;
             isFinal = at + piece == length;
             accepted = parser.parse(document + at, static_cast<int>(piece), isFinal, errorText,
                                     &errorLine);

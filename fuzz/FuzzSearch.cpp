@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::FILE* const output = std::fopen("/dev/null", "w");
     // fmemopen wants at least one byte; an empty input is the same as end of input at once.
     static char empty[1];
-    std::FILE* input = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "r")
-                                : fmemopen(empty, 1, "r");
+    std::FILE* input =
+        size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "r") : fmemopen(empty, 1, "r");
     if (input == nullptr) return 0;
     if (size == 0) std::fgetc(input);
     const DocumentBuilder* documents[] = {nullptr, fixedDocument(), fixedDocument()};

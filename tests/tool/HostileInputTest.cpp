@@ -84,12 +84,13 @@ TEST(HostileInput, DeeplyNestedUnknownElementsAreCountedNotRecursed) {
 }
 
 TEST(HostileInput, MalformedDocumentsFailWithTheParsersMessage) {
-    const std::string laughs =
-        "<!DOCTYPE PLAY [\n<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"" + repeat("&a;", 10) +
-        "\">\n<!ENTITY c \"" + repeat("&b;", 10) + "\">\n<!ENTITY d \"" + repeat("&c;", 10) +
-        "\">\n<!ENTITY e \"" + repeat("&d;", 10) + "\">\n<!ENTITY f \"" + repeat("&e;", 10) +
-        "\">\n<!ENTITY g \"" + repeat("&f;", 10) + "\">\n<!ENTITY h \"" + repeat("&g;", 10) +
-        "\">\n]>\n<PLAY><TITLE>&h;</TITLE></PLAY>\n";
+    // Eight levels of ten references each: 10^8 bytes from a document of a few hundred.
+    std::string laughs = "<!DOCTYPE PLAY [\n<!ENTITY a \"aaaaaaaaaa\">\n";
+    for (char level = 'b'; level <= 'h'; ++level) {
+        laughs += std::string("<!ENTITY ") + level + " \"" +
+                  repeat(std::string("&") + static_cast<char>(level - 1) + ";", 10) + "\">\n";
+    }
+    laughs += "]>\n<PLAY><TITLE>&h;</TITLE></PLAY>\n";
     struct Case {
         const char* name;
         std::string document;
