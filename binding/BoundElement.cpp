@@ -148,9 +148,10 @@ void BoundElement::shrinkToFit() {
             textCapacity = textLength;
         }
     }
+    constexpr std::size_t entrySize = sizeof(void*);  // one child pointer
     if (repeatedElements != nullptr &&
-        allocatedSize(sizeof(BoundElement*) * static_cast<std::size_t>(repeatedCapacity)) >
-            allocatedSize(sizeof(BoundElement*) * static_cast<std::size_t>(repeatedElementCount))) {
+        allocatedSize(entrySize * static_cast<std::size_t>(repeatedCapacity)) >
+            allocatedSize(entrySize * static_cast<std::size_t>(repeatedElementCount))) {
         BoundElement** exact = new (std::nothrow) BoundElement*[repeatedElementCount];
         if (exact != nullptr) {
             for (std::int32_t i = 0; i < repeatedElementCount; ++i) exact[i] = repeatedElements[i];
