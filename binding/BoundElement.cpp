@@ -110,8 +110,9 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
 }
 
 void BoundElement::terminateText() {
-    // The zero byte is already in place whenever a buffer exists; the close makes it count.
-    if (textBytes == nullptr && !reserveText(1)) return;
+    // Until the close the zero byte is already in place and the room is there, so this reserves
+    // nothing; it guards only an element that someone closes twice.
+    if (textLength == UINT32_MAX || !reserveText(textLength + 1)) return;
     textBytes[textLength] = '\0';
     ++textLength;
 }
@@ -129,7 +130,10 @@ bool BoundElement::reserveText(std::uint32_t needed) {
         grown = new (std::nothrow) char[capacity];
     }
     if (grown == nullptr) return false;
-    if (textBytes != nullptr) std::memcpy(grown, textBytes, textLength + 1);
+    // The zero byte after the text is there too, except in an exact block after the close.
+    if (textBytes != nullptr) {
+        std::memcpy(grown, textBytes, textLength < textCapacity ? textLength + 1 : textLength);
+    }
     delete[] textBytes;
     textBytes = grown;
     textCapacity = capacity;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "plays/ActElement.h"
@@ -39,6 +40,16 @@ TEST(BoundElementText, NoDataMeansNoTextUntilCloseThenOneZeroByte) {
     ASSERT_NE(title.text(), nullptr);
     EXPECT_STREQ(title.text(), "");
     EXPECT_EQ(title.textSize(), 1u);
+}
+
+TEST(BoundElementText, ClosingTwiceStaysInsideTheBuffer) {
+    // Not something the builder does, but the sanitizer build holds the element to its blocks.
+    for (const char* piece : {"", "x", "twenty-three characters", "a longer piece of text here"}) {
+        LineElement line(nullptr, nullptr);
+        if (*piece != '\0') line.appendText(piece, static_cast<std::int32_t>(std::strlen(piece)));
+        for (int i = 0; i < 40; ++i) line.closeElement();
+        EXPECT_STREQ(line.text(), piece);
+    }
 }
 
 TEST(BoundElementText, PiecesJoinInArrivalOrderAndStayReadableWhileOpen) {
