@@ -28,7 +28,28 @@ struct Event {
     std::string bytes;
 };
 
-class Recorder final : public XmlEventHandler {
+/// Every event ignored; the handlers below override what they need.
+class IgnoringHandler : public XmlEventHandler {
+public:
+    void startElement(const char*, const char**) override {}
+    void endElement(const char*) override {}
+    void characterData(const char*, int) override {}
+    void processingInstruction(const char*, const char*) override {}
+    void comment(const char*) override {}
+    void startCdataSection() override {}
+    void endCdataSection() override {}
+    void defaultData(const char*, int) override {}
+    void unparsedEntityDecl(const char*, const char*, const char*, const char*,
+                            const char*) override {}
+    void notationDecl(const char*, const char*, const char*, const char*) override {}
+    void startNamespaceDecl(const char*, const char*) override {}
+    void endNamespaceDecl(const char*) override {}
+
+protected:
+    ~IgnoringHandler() = default;
+};
+
+class Recorder final : public IgnoringHandler {
 public:
     std::vector<Event> events;
     void startElement(const char* name, const char**) override {
@@ -38,46 +59,27 @@ public:
     void characterData(const char* data, int length) override {
         events.push_back({Event::text, std::string(data, static_cast<std::size_t>(length))});
     }
-    void processingInstruction(const char*, const char*) override {}
-    void comment(const char*) override {}
-    void startCdataSection() override {}
-    void endCdataSection() override {}
-    void defaultData(const char*, int) override {}
-    void unparsedEntityDecl(const char*, const char*, const char*, const char*,
-                            const char*) override {}
-    void notationDecl(const char*, const char*, const char*, const char*) override {}
-    void startNamespaceDecl(const char*, const char*) override {}
-    void endNamespaceDecl(const char*) override {}
 };
 
-/// Does nothing with any event: the floor for replaying.
-class NullHandler final : public XmlEventHandler {
+/// Touches what it is given and nothing more: the floor for replaying.
+class NullHandler final : public IgnoringHandler {
 public:
     void startElement(const char* name, const char**) override { benchmark::DoNotOptimize(name); }
-    void endElement(const char*) override {}
     void characterData(const char* data, int) override { benchmark::DoNotOptimize(data); }
-    void processingInstruction(const char*, const char*) override {}
-    void comment(const char*) override {}
-    void startCdataSection() override {}
-    void endCdataSection() override {}
-    void defaultData(const char*, int) override {}
-    void unparsedEntityDecl(const char*, const char*, const char*, const char*,
-                            const char*) override {}
-    void notationDecl(const char*, const char*, const char*, const char*) override {}
-    void startNamespaceDecl(const char*, const char*) override {}
-    void endNamespaceDecl(const char*) override {}
 };
 
+std::vector<Event> record(int number) {
+    const std::string play = playgen::makePlay(1, number);
+    Recorder recorder;
+    XmlStreamParser parser(&recorder, true);
+    char* errorText = nullptr;
+    parser.parse(play.data(), static_cast<int>(play.size()), true, errorText, nullptr);
+    delete[] errorText;
+    return recorder.events;
+}
+
 const std::vector<Event>& recordedPlay() {
-    static const std::vector<Event> events = [] {
-        const std::string play = playgen::makePlay(1, 1);
-        Recorder recorder;
-        XmlStreamParser parser(&recorder, true);
-        char* errorText = nullptr;
-        parser.parse(play.data(), static_cast<int>(play.size()), true, errorText, nullptr);
-        delete[] errorText;
-        return recorder.events;
-    }();
+    static const std::vector<Event> events = record(1);
     return events;
 }
 
@@ -122,7 +124,7 @@ struct SearchFixture {
     SearchFixture() {
         for (int i = 0; i < 10; ++i) {
             owners.push_back(std::make_unique<DocumentBuilder>(nullptr));
-            replay(*owners.back(), recordedPlayNumber(i));
+            replay(*owners.back(), record(i + 1));
             documents.push_back(owners.back().get());
         }
         for (const DocumentBuilder* document : documents) {
@@ -139,16 +141,6 @@ struct SearchFixture {
                         }
                     }
         }
-    }
-
-    static std::vector<Event> recordedPlayNumber(int number) {
-        const std::string play = playgen::makePlay(1, number + 1);
-        Recorder recorder;
-        XmlStreamParser parser(&recorder, true);
-        char* errorText = nullptr;
-        parser.parse(play.data(), static_cast<int>(play.size()), true, errorText, nullptr);
-        delete[] errorText;
-        return recorder.events;
     }
 };
 
