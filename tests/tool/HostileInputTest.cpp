@@ -50,8 +50,9 @@ public:
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path / name, std::ios::binary) << bytes;
     }
-    ToolResult run(const std::vector<std::string>& arguments, const std::string& input) const {
-        return runTool(path.string(), arguments, input);
+    ToolResult run(const std::vector<std::string>& arguments, const std::string& input,
+                   unsigned long addressSpaceLimit = 0) const {
+        return runTool(path.string(), arguments, input, addressSpaceLimit);
     }
 
 private:
@@ -173,4 +174,19 @@ TEST(HostileInput, SearchInputWithZeroBytesAndWithoutLineFeeds) {
     result = scratch.run({"witness.xml"}, std::string(10u << 20, 'w'));
     EXPECT_EQ(result.standardOutput, prompt + prompt);
     EXPECT_EQ(result.standardError, parsing("witness.xml"));
+}
+
+TEST(HostileInput, ExhaustedMemoryStopsWithStatusOne) {
+#ifdef PLAYSEARCH_BINARY_SANITIZED
+    GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
+#endif
+    // A million lines need far more than 64 MB once bound; the parser itself needs little.
+    Scratch scratch;
+    scratch.write("big.xml", "<PLAY><ACT><SCENE><SPEECH>" +
+                                 repeat("<LINE>a line</LINE>\n", 1000000) +
+                                 "</SPEECH></SCENE></ACT></PLAY>\n");
+    const ToolResult result = scratch.run({"big.xml", "witness.xml"}, "wind\n", 64ul << 20);
+    EXPECT_EQ(result.standardError, parsing("big.xml") + "playsearch: out of memory\n");
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.status, 1);
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ std::vector<std::string> toolCommand(const std::vector<std::string>& arguments) 
 }
 
 ToolResult runTool(const std::string& directory, const std::vector<std::string>& arguments,
-                   const std::string& input) {
+                   const std::string& input, unsigned long addressSpaceLimit) {
     ToolResult result;
     int in = -1, out = -1, err = -1;
     const std::string inName = temporaryFile(input, in);
@@ -81,6 +82,10 @@ ToolResult runTool(const std::string& directory, const std::vector<std::string>&
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (addressSpaceLimit != 0) {
+            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         execInChild(directory, command);
     }
     int raw = 0;

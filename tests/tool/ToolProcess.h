@@ -16,9 +16,10 @@ struct ToolResult {
 /// checker), split at white space.
 std::vector<std::string> toolCommand(const std::vector<std::string>& arguments);
 
-/// Runs the program in `directory` with `arguments`, feeding `input` on standard input.
+/// Runs the program in `directory` with `arguments`, feeding `input` on standard input. A
+/// non-zero `addressSpaceLimit` caps the program's virtual memory, in bytes.
 ToolResult runTool(const std::string& directory, const std::vector<std::string>& arguments,
-                   const std::string& input);
+                   const std::string& input, unsigned long addressSpaceLimit = 0);
 
 /// A running program whose standard input and output are pipes, for driving it step by step.
 class InteractiveTool {
