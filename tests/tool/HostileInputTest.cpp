@@ -147,13 +147,15 @@ TEST(HostileInput, Utf16DocumentIsSearchedInUtf8) {
     }
     Scratch scratch;
     scratch.write("sixteen.xml", bytes);
-    const ToolResult result = scratch.run({"sixteen.xml"}, "na\xc3\xafve\n");
-    EXPECT_EQ(result.standardError, parsing("sixteen.xml"));
+    const ToolResult result = scratch.run({"sixteen.xml", "witness.xml"}, "na\xc3\xafve\nwind\n");
+    EXPECT_EQ(result.standardError, parsing("sixteen.xml") + parsing("witness.xml"));
+    const auto sixteenHit = [](int occurrence) {
+        return "FOUND OCCURANCE number " + std::to_string(occurrence) +
+               ":\n PLAY 1: Sixteen\n ACT 1: (not found)\n SCENE 1: (not found)\n"
+               " SPEECH 1: (not found)\n LINE 1: na\xc3\xafve wind\n\n";
+    };
     EXPECT_EQ(result.standardOutput,
-              prompt +
-                  "FOUND OCCURANCE number 1:\n PLAY 1: Sixteen\n ACT 1: (not found)\n"
-                  " SCENE 1: (not found)\n SPEECH 1: (not found)\n LINE 1: na\xc3\xafve wind\n\n" +
-                  prompt);
+              prompt + sixteenHit(1) + prompt + sixteenHit(1) + witnessHit(2, 2) + prompt);
 }
 
 TEST(HostileInput, PathsThatAreNotUtf8AreWrittenBackByteForByte) {
