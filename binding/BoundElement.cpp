@@ -24,23 +24,20 @@ std::size_t allocatedSize(std::size_t request) {
 
 BoundElement::BoundElement(BoundElement* parent, std::FILE* diagnostics)
     : parent(parent),
-      singleElement(nullptr),
-      repeatedElements(nullptr),
-      repeatedElementCount(0),
-      repeatedCapacity(0),
+      children(nullptr),
       textBytes(nullptr),
+      diagnostics(diagnostics),
+      repeatedElementCount(0),
       textLength(0),
       textCapacity(0),
-      skipping(false),
-      skipDepth(0),
-      diagnostics(diagnostics) {}
+      skipDepth(0) {}
 
 BoundElement::~BoundElement() {
-    if (repeatedElements != nullptr) {
-        for (std::int32_t i = 0; i < repeatedElementCount; ++i) delete repeatedElements[i];
-        delete[] repeatedElements;
+    if (children != nullptr) {
+        for (std::int32_t i = 1; i <= repeatedElementCount; ++i) delete children[i];
+        delete children[0];
+        delete[] children;
     }
-    delete singleElement;
     delete[] textBytes;
 }
 
@@ -49,57 +46,57 @@ BoundElement* BoundElement::createSingleChild() { return nullptr; }
 BoundElement* BoundElement::createRepeatedChild() { return nullptr; }
 
 BoundElement* BoundElement::openChild(const char* name) {
-    if (skipping) {
-        ++skipDepth;
+    if (skipping()) {
+        // Saturates rather than wraps; four billion open tags are beyond any parser's memory.
+        if (skipDepth < UINT32_MAX) ++skipDepth;
         return this;
     }
     // Repeated first: a name that matched both child types makes a repeated child.
     if (isRepeatedChildName(name)) {
         BoundElement* child = createRepeatedChild();
-        if (child == nullptr || !appendRepeated(child)) {
+        if (child == nullptr || repeatedElementCount == INT32_MAX - 1 ||
+            !reserveChildSlots(repeatedElementCount + 2)) {
             delete child;
-            return enterSkipMode();
+            skipDepth = 1;
+            return this;
         }
+        ++repeatedElementCount;
+        children[repeatedElementCount] = child;
         return child;
     }
     if (isSingleChildName(name)) {
         // Created before the old one goes, so that exhausted memory keeps the earlier instance.
         BoundElement* child = createSingleChild();
-        if (child == nullptr) return enterSkipMode();
-        if (singleElement != nullptr) {
-            warnDuplicateSingleChild();
-            delete singleElement;
+        if (child == nullptr || !reserveChildSlots(1)) {
+            delete child;
+            skipDepth = 1;
+            return this;
         }
-        singleElement = child;
+        if (children[0] != nullptr) {
+            warnDuplicateSingleChild();
+            delete children[0];
+        }
+        children[0] = child;
         return child;
     }
-    return enterSkipMode();
-}
-
-BoundElement* BoundElement::enterSkipMode() {
-    skipping = true;
-    skipDepth = 0;
+    skipDepth = 1;
     return this;
 }
 
 BoundElement* BoundElement::closeElement() {
-    if (skipping) {
+    if (skipping()) {
         // The end tag that ends skip mode belongs to the skipped child: it adds nothing here.
-        if (skipDepth == 0) {
-            skipping = false;
-        } else {
-            --skipDepth;
-        }
+        --skipDepth;
         return this;
     }
     terminateText();
-    shrinkToFit();
-    if (singleElement == nullptr && singleChildName() != nullptr) warnMissingSingleChild();
+    shrinkText();
+    if (singleChild() == nullptr && singleChildName() != nullptr) warnMissingSingleChild();
     return parent;
 }
 
 void BoundElement::appendText(const char* data, std::int32_t length) {
-    if (skipping || length < 0) return;
+    if (skipping() || length < 0) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room for the bytes and the closing zero byte, without wrapping the 32-bit count.
     if (size > UINT32_MAX - 1 - textLength) return;
@@ -140,56 +137,46 @@ bool BoundElement::reserveText(std::uint32_t needed) {
     return true;
 }
 
-void BoundElement::shrinkToFit() {
-    // A closed element never grows again, so its blocks can be held at their exact size. If the
-    // smaller block cannot be had, the larger one simply stays.
-    if (textBytes != nullptr && allocatedSize(textCapacity) > allocatedSize(textLength)) {
-        char* exact = new (std::nothrow) char[textLength];
-        if (exact != nullptr) {
-            std::memcpy(exact, textBytes, textLength);
-            delete[] textBytes;
-            textBytes = exact;
-            textCapacity = textLength;
-        }
-    }
-    constexpr std::size_t entrySize = sizeof(void*);  // one child pointer
-    if (repeatedElements != nullptr &&
-        allocatedSize(entrySize * static_cast<std::size_t>(repeatedCapacity)) >
-            allocatedSize(entrySize * static_cast<std::size_t>(repeatedElementCount))) {
-        BoundElement** exact = new (std::nothrow) BoundElement*[repeatedElementCount];
-        if (exact != nullptr) {
-            for (std::int32_t i = 0; i < repeatedElementCount; ++i) exact[i] = repeatedElements[i];
-            delete[] repeatedElements;
-            repeatedElements = exact;
-            repeatedCapacity = repeatedElementCount;
-        }
-    }
+void BoundElement::shrinkText() {
+    // A closed element never grows again, so its text can be held at its exact size; the child
+    // array keeps its room, which its count describes. If the smaller block cannot be had, the
+    // larger one simply stays.
+    if (textBytes == nullptr || allocatedSize(textCapacity) <= allocatedSize(textLength)) return;
+    char* exact = new (std::nothrow) char[textLength];
+    if (exact == nullptr) return;
+    std::memcpy(exact, textBytes, textLength);
+    delete[] textBytes;
+    textBytes = exact;
+    textCapacity = textLength;
 }
 
-bool BoundElement::appendRepeated(BoundElement* child) {
-    if (repeatedElements == nullptr) {
-        repeatedElementCount = 0;
-        repeatedCapacity = 0;
-    }
-    if (repeatedElementCount == INT32_MAX) return false;
-    if (repeatedElementCount == repeatedCapacity) {
-        std::int32_t capacity =
-            repeatedCapacity == 0
-                ? 4
-                : (repeatedCapacity > INT32_MAX / 2 ? INT32_MAX : repeatedCapacity * 2);
-        BoundElement** grown = new (std::nothrow) BoundElement*[capacity];
-        if (grown == nullptr) {
-            capacity = repeatedElementCount + 1;
-            grown = new (std::nothrow) BoundElement*[capacity];
-        }
-        if (grown == nullptr) return false;
-        for (std::int32_t i = 0; i < repeatedElementCount; ++i) grown[i] = repeatedElements[i];
-        delete[] repeatedElements;
-        repeatedElements = grown;
-        repeatedCapacity = capacity;
-    }
-    repeatedElements[repeatedElementCount] = child;
-    ++repeatedElementCount;
+namespace {
+
+// The room of a child array with `used` slots, derived from the count so that the element needs
+// no capacity field. The sizes fill the allocator's blocks exactly (2k - 1 pointers beside a
+// word of header in a block of 16k bytes) and grow by at least a third each time.
+std::size_t slotCapacity(std::size_t used) {
+    std::size_t k = 2;
+    while (2 * k - 1 < used) k = k < 4 ? k + 1 : k + k / 2;
+    return 2 * k - 1;
+}
+
+}  // namespace
+
+bool BoundElement::reserveChildSlots(std::int32_t slots) {
+    const std::size_t used =
+        children != nullptr ? 1 + static_cast<std::size_t>(repeatedElementCount) : 0;
+    const std::size_t wanted = static_cast<std::size_t>(slots);
+    if (children != nullptr && wanted <= slotCapacity(used)) return true;
+    const std::size_t capacity = slotCapacity(wanted);
+    BoundElement** grown = new (std::nothrow) BoundElement*[capacity];
+    if (grown == nullptr) return false;
+    std::size_t i = 0;
+    for (; i < used; ++i) grown[i] = children[i];
+    if (used == 0) grown[i++] = nullptr;  // no single child yet
+    for (; i < capacity; ++i) grown[i] = nullptr;
+    delete[] children;
+    children = grown;
     return true;
 }
 
@@ -246,7 +233,7 @@ void BoundElement::printLocation() const {
     for (const BoundElement* ancestor = parent; ancestor != nullptr && ancestor->parent != nullptr;
          ancestor = ancestor->parent) {
         std::fprintf(diagnostics, "%s = ", ancestor->elementName());
-        const BoundElement* single = ancestor->singleElement;
+        const BoundElement* single = ancestor->singleChild();
         if (single != nullptr && single->textBytes != nullptr) {
             std::fputs(single->textBytes, diagnostics);
         } else {

@@ -51,16 +51,12 @@ public:
     const char* text() const { return textBytes; }
     /// Bytes in the text, the zero byte appended at close included.
     std::uint32_t textSize() const { return textLength; }
-    BoundElement* singleChild() const { return singleElement; }
-    std::int32_t repeatedCount() const {
-        return repeatedElements != nullptr ? repeatedElementCount : 0;
-    }
+    BoundElement* singleChild() const { return children != nullptr ? children[0] : nullptr; }
+    std::int32_t repeatedCount() const { return children != nullptr ? repeatedElementCount : 0; }
     /// The repeated child at a zero-based index, or none when the index is out of range.
     BoundElement* repeatedAt(std::int32_t index) const {
-        if (repeatedElements == nullptr || index < 0 || index >= repeatedElementCount) {
-            return nullptr;
-        }
-        return repeatedElements[index];
+        if (children == nullptr || index < 0 || index >= repeatedElementCount) return nullptr;
+        return children[1 + index];
     }
 
     /// Tag names of the child types, or none without such a type. The base learns them from a
@@ -82,23 +78,26 @@ private:
     void warnDuplicateSingleChild();
     void warnMissingSingleChild();
     void printLocation() const;
-    bool appendRepeated(BoundElement* child);
+    bool reserveChildSlots(std::int32_t slots);
     bool reserveText(std::uint32_t needed);
     void terminateText();
-    void shrinkToFit();
-    BoundElement* enterSkipMode();
+    void shrinkText();
+    bool skipping() const { return skipDepth != 0; }
 
-    BoundElement* parent;               ///< Not owned.
-    BoundElement* singleElement;        ///< Owned.
-    BoundElement** repeatedElements;    ///< Owned with its entries; none until the first child.
-    std::int32_t repeatedElementCount;  ///< Read only while repeatedElements exists.
-    std::int32_t repeatedCapacity;      ///< Entries the array has room for.
+    // Laid out to fill a 64-byte allocator block with its header: a play holds hundreds of
+    // thousands of elements, so every word here is a visible share of the tool's memory.
+    BoundElement* parent;  ///< Not owned.
+    /// Owned with its entries; none until the first child. Slot 0 holds the single child (or
+    /// none), slots 1 to repeatedElementCount the repeated children in document order. Its room
+    /// follows from the count (see slotCapacity), so it needs no field of its own.
+    BoundElement** children;
     char* textBytes;                    ///< Owned; none until the first append.
+    std::FILE* diagnostics;             ///< Not owned.
+    std::int32_t repeatedElementCount;  ///< Read only while children exists.
     std::uint32_t textLength;
     std::uint32_t textCapacity;  ///< Always more than textLength until the close.
-    bool skipping;
-    std::uint32_t skipDepth;  ///< Open start tags inside the skipped child.
-    std::FILE* diagnostics;   ///< Not owned.
+    /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
+    std::uint32_t skipDepth;
 };
 
 #endif
