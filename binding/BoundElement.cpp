@@ -171,10 +171,8 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t capacity = slotCapacity(wanted);
     BoundElement** grown = new (std::nothrow) BoundElement*[capacity];
     if (grown == nullptr) return false;
-    std::size_t i = 0;
-    for (; i < used; ++i) grown[i] = children[i];
-    if (used == 0) grown[i++] = nullptr;  // no single child yet
-    for (; i < capacity; ++i) grown[i] = nullptr;
+    for (std::size_t i = 0; i < used; ++i) grown[i] = children[i];
+    if (used == 0) grown[0] = nullptr;  // no single child yet; slots past the count are never read
     delete[] children;
     children = grown;
     return true;
