@@ -3,9 +3,6 @@
 
 #include <new>
 
-#include "plays/SceneElement.h"
-#include "plays/TitleElement.h"
-
 ActElement::ActElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 

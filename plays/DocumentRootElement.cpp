@@ -3,8 +3,6 @@
 
 #include <new>
 
-#include "plays/PlayElement.h"
-
 DocumentRootElement::DocumentRootElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 

@@ -3,9 +3,6 @@
 
 #include <new>
 
-#include "plays/ActElement.h"
-#include "plays/TitleElement.h"
-
 PlayElement::PlayElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 

@@ -3,9 +3,6 @@
 
 #include <new>
 
-#include "plays/SpeechElement.h"
-#include "plays/TitleElement.h"
-
 SceneElement::SceneElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 

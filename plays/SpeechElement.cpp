@@ -3,9 +3,6 @@
 
 #include <new>
 
-#include "plays/LineElement.h"
-#include "plays/SpeakerElement.h"
-
 SpeechElement::SpeechElement(BoundElement* parent, std::FILE* diagnostics)
     : BoundElement(parent, diagnostics) {}
 

@@ -28,6 +28,13 @@ std::string witnessHit(int occurrence, int play) {
            ": Witness\n ACT 1: I\n SCENE 1: S\n SPEECH 1: W\n LINE 1: the witness wind\n\n";
 }
 
+/// A hit in a document that has no act, scene or speaker titles.
+std::string bareHit(int occurrence, const std::string& playTitle, const std::string& line) {
+    return "FOUND OCCURANCE number " + std::to_string(occurrence) + ":\n PLAY 1: " + playTitle +
+           "\n ACT 1: (not found)\n SCENE 1: (not found)\n SPEECH 1: (not found)\n LINE 1: " +
+           line + "\n\n";
+}
+
 std::string repeat(const std::string& piece, int times) {
     std::string out;
     out.reserve(piece.size() * static_cast<std::size_t>(times));
@@ -76,11 +83,8 @@ TEST(HostileInput, DeeplyNestedUnknownElementsAreCountedNotRecursed) {
                                   " text</LINE></SPEECH></SCENE></ACT></PLAY>\n");
     const ToolResult result = scratch.run({"deep.xml", "witness.xml"}, "outer\ninner\nwind\n");
     EXPECT_EQ(result.standardError, parsing("deep.xml") + parsing("witness.xml"));
-    EXPECT_EQ(result.standardOutput,
-              prompt +
-                  "FOUND OCCURANCE number 1:\n PLAY 1: Deep\n ACT 1: (not found)\n"
-                  " SCENE 1: (not found)\n SPEECH 1: (not found)\n LINE 1: outer  text\n\n" +
-                  prompt + prompt + witnessHit(1, 2) + prompt);
+    EXPECT_EQ(result.standardOutput, prompt + bareHit(1, "Deep", "outer  text") + prompt + prompt +
+                                         witnessHit(1, 2) + prompt);
     EXPECT_EQ(result.status, 0);
 }
 
@@ -128,12 +132,8 @@ TEST(HostileInput, HugeAttributeLoads) {
                                        "</LINE></SPEECH></SCENE></ACT></PLAY>\n");
     const ToolResult result = scratch.run({"attribute.xml", "witness.xml"}, "after\nwind\n");
     EXPECT_EQ(result.standardError, parsing("attribute.xml") + parsing("witness.xml"));
-    EXPECT_EQ(result.standardOutput,
-              prompt +
-                  "FOUND OCCURANCE number 1:\n PLAY 1: (not found)\n ACT 1: (not found)\n"
-                  " SCENE 1: (not found)\n SPEECH 1: (not found)\n"
-                  " LINE 1: after the attribute\n\n" +
-                  prompt + witnessHit(1, 2) + prompt);
+    EXPECT_EQ(result.standardOutput, prompt + bareHit(1, "(not found)", "after the attribute") +
+                                         prompt + witnessHit(1, 2) + prompt);
 }
 
 TEST(HostileInput, Utf16DocumentIsSearchedInUtf8) {
@@ -149,13 +149,9 @@ TEST(HostileInput, Utf16DocumentIsSearchedInUtf8) {
     scratch.write("sixteen.xml", bytes);
     const ToolResult result = scratch.run({"sixteen.xml", "witness.xml"}, "na\xc3\xafve\nwind\n");
     EXPECT_EQ(result.standardError, parsing("sixteen.xml") + parsing("witness.xml"));
-    const auto sixteenHit = [](int occurrence) {
-        return "FOUND OCCURANCE number " + std::to_string(occurrence) +
-               ":\n PLAY 1: Sixteen\n ACT 1: (not found)\n SCENE 1: (not found)\n"
-               " SPEECH 1: (not found)\n LINE 1: na\xc3\xafve wind\n\n";
-    };
-    EXPECT_EQ(result.standardOutput,
-              prompt + sixteenHit(1) + prompt + sixteenHit(1) + witnessHit(2, 2) + prompt);
+    EXPECT_EQ(result.standardOutput, prompt + bareHit(1, "Sixteen", "na\xc3\xafve wind") + prompt +
+                                         bareHit(1, "Sixteen", "na\xc3\xafve wind") +
+                                         witnessHit(2, 2) + prompt);
 }
 
 TEST(HostileInput, PathsThatAreNotUtf8AreWrittenBackByteForByte) {
