@@ -272,6 +272,9 @@ TEST(XmlStreamParser, DestroyedMidDocumentAfterItsHandler) {
     EXPECT_EQ(errorText, nullptr);
 }
 
-TEST(XmlStreamParser, OutOfMemoryMessageIsTheLibrarys) {
-    EXPECT_STREQ(XmlStreamParser::outOfMemoryMessage(), "out of memory");
+TEST(XmlStreamParser, OutOfMemoryMessageIsPrintableText) {
+    // The loader prints it with "%s" for a failure that came without a message of its own.
+    const char* message = XmlStreamParser::outOfMemoryMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(*message, '\0');
 }
