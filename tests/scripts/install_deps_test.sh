@@ -27,6 +27,7 @@ FAKE
   cat >"$bin/apt-get" <<'FAKE'
 #!/bin/bash
 echo "apt-get $* (uid $FAKE_UID${SUDO_USED:+, sudo})" >>"$FAKE_WORK/log"
+while IFS= read -r line; do echo "$line" >>"$FAKE_WORK/apt-input"; done
 [ "${FAKE_APT_FAILS:-}" = 1 ] && exit 100
 if [ "$1" = install ]; then
   for word in "$@"; do
@@ -43,11 +44,13 @@ FAKE
   chmod +x "$bin"/*
 }
 
-# run NAME SET: runs the script with the fake bin folder as the whole PATH.
+# run SET: runs the script with the fake bin folder as the whole PATH, and a search string on
+# its standard input, as the README's first command may have.
 run() {
   : >"$work/log"
+  : >"$work/apt-input"
   FAKE_WORK=$work PATH=$work/bin PLAYSEARCH_EXPAT_HEADER=$work/expat.h \
-    "$BASH" "$script" "$1" >"$work/out" 2>&1
+    "$BASH" "$script" "$1" >"$work/out" 2>&1 <<<"wind"
   status=$?
 }
 
@@ -66,6 +69,7 @@ run tool
 expected="apt-get update (uid 0)
 apt-get install -y --no-install-recommends cmake (uid 0)"
 [ $status = 0 ] && [ "$(cat "$work/log")" = "$expected" ] || fail "missing cmake: status $status, calls: $(cat "$work/log")"
+[ ! -s "$work/apt-input" ] || fail "apt-get read the input meant for the tool: $(cat "$work/apt-input")"
 run tool
 [ $status = 0 ] && [ ! -s "$work/log" ] || fail "second run: status $status, calls: $(cat "$work/log")"
 
