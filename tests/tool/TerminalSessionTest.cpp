@@ -2,6 +2,7 @@
 // output are terminals, and the plain reading of every other kind of input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,22 @@ std::string pipedOutput(const std::vector<std::string>& arguments, const std::st
 
 }  // namespace
 
+// A machine without pseudo-terminals (a bare chroot) skips these tests, unless the run says
+// they are required, as CI does.
+class TerminalSession : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        if (TerminalTool::available(reason)) return;
+        if (std::getenv("PLAYSEARCH_REQUIRE_TERMINAL") != nullptr)
+            FAIL() << "no pseudo-terminal: " << reason;
+        GTEST_SKIP() << "no pseudo-terminal on this machine: " << reason;
+    }
+};
+
 // The recalled search gives the same report as the typed one, and the terminal shows exactly
 // what a pipe would get, with each line's echo after its prompt.
-TEST(TerminalSession, UpRecallsTheLastSearch) {
+TEST_F(TerminalSession, UpRecallsTheLastSearch) {
     const std::vector<std::string> plays = {"alpha.xml", "beta.xml"};
     TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, plays);
     ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
@@ -52,7 +66,7 @@ TEST(TerminalSession, UpRecallsTheLastSearch) {
 }
 
 // Each row: keys typed for the first search, and the one line it must find.
-TEST(TerminalSession, EditingKeysShapeTheSearchString) {
+TEST_F(TerminalSession, EditingKeysShapeTheSearchString) {
     struct Case {
         const char* name;
         std::string keys;
@@ -86,7 +100,7 @@ TEST(TerminalSession, EditingKeysShapeTheSearchString) {
     }
 }
 
-TEST(TerminalSession, CtrlDOnAnEmptyLineEndsLikeTheEndOfInput) {
+TEST_F(TerminalSession, CtrlDOnAnEmptyLineEndsLikeTheEndOfInput) {
     TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml"});
     ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
     typeLines(tool, {"wind\r", "\x04"});
@@ -98,7 +112,7 @@ TEST(TerminalSession, CtrlDOnAnEmptyLineEndsLikeTheEndOfInput) {
 
 // With only one side on the terminal, the keys reach the search string as the bytes they are:
 // the arrows edit nothing, so the string matches no line.
-TEST(TerminalSession, NoEditingUnlessBothAreTerminals) {
+TEST_F(TerminalSession, NoEditingUnlessBothAreTerminals) {
     const std::string keys = "wnd" + left + left + "i";
     {
         SCOPED_TRACE("input from a pipe");

@@ -10,8 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -40,6 +42,18 @@ const char editorConfiguration[] =
     "playsearch:bind -v\n";
 
 }  // namespace
+
+bool TerminalTool::available(std::string& reason) {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    close(master);
+    close(slave);
+    return true;
+}
 
 TerminalTool::TerminalTool(const std::string& directory, const std::vector<std::string>& arguments,
                            Pipe pipe) {

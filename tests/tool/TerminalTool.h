@@ -18,6 +18,9 @@ public:
     TerminalTool(const TerminalTool&) = delete;
     TerminalTool& operator=(const TerminalTool&) = delete;
 
+    /// Whether this machine gives out pseudo-terminals (a bare chroot may not); if not, why.
+    static bool available(std::string& reason);
+
     /// False when no pseudo-terminal could be had or the program did not start.
     bool started() const { return pid > 0; }
 
