@@ -75,7 +75,7 @@ run tool
 
 # The tests set adds GoogleTest to the tool's packages.
 run tests
-grep -q 'install -y --no-install-recommends libgtest-dev libgmock-dev (uid 0)' "$work/log" ||
+grep -q 'install -y --no-install-recommends libgtest-dev (uid 0)' "$work/log" ||
   fail "tests set: $(cat "$work/log")"
 
 # Expat installed but without the large-token fix: upgraded although dpkg knows it.
