@@ -12,6 +12,7 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
+#include "tool/LineSource.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
                              std::FILE* input, std::FILE* output)
     : documents(documents), documentCount(documentCount), input(input), output(output) {}
 
+void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
+
 void SearchSession::run() {
     char buffer[bufferSize];
     while (readSearchString(buffer)) search(buffer);
@@ -37,12 +40,24 @@ bool SearchSession::readSearchString(char* buffer) {
     std::fputs("\nEnter a search string, or RETURN to quit searching:\n", output);
     std::fflush(output);
 
+    // A line from the source passes through the very same byte loop as one from the stream.
+    const char* given = nullptr;
+    int givenLength = 0;
+    int givenAt = 0;
+    int readError = 0;  // a failed read ends the search as the end of input does
+    if (lineSource != nullptr && !lineSource->readLine(given, givenLength, readError))
+        givenLength = 0;
+    auto nextByte = [&]() -> int {
+        if (lineSource == nullptr) return std::getc(input);
+        return givenAt < givenLength ? static_cast<unsigned char>(given[givenAt++]) : EOF;
+    };
+
     int stored = 0;
     bool sawAnything = false;
     bool sawLineFeed = false;
     bool overflowed = false;
     int c;
-    while ((c = std::getc(input)) != EOF) {
+    while ((c = nextByte()) != EOF) {
         sawAnything = true;
         if (c == '\n') {
             sawLineFeed = true;

@@ -6,6 +6,7 @@
 
 class BoundElement;
 class DocumentBuilder;
+class LineSource;
 
 /// Prompts for a search string, reports every LINE of every loaded play that contains it, and
 /// asks again, until an empty line or the end of input. Only reads the documents.
@@ -19,6 +20,10 @@ public:
     SearchSession(const DocumentBuilder* const* documents, int documentCount, std::FILE* input,
                   std::FILE* output);
 
+    /// Takes the lines from `source` instead of the input stream (a line editor at a terminal);
+    /// none restores the stream. The source is kept, not owned.
+    void setLineSource(LineSource* source);
+
     /// Runs searches until readSearchString gives false.
     void run();
 
@@ -26,6 +31,7 @@ public:
     /// `buffer` (bufferSize bytes) without its line end; a carriage return just before the line
     /// feed is dropped too. A longer line keeps its first bufferSize - 1 bytes and the rest of it
     /// is discarded. False at the end of input before any byte, or for an empty line.
+    /// With a line source set, the line's bytes come from it and follow the same rules.
     bool readSearchString(char* buffer);
 
     /// Reports every line containing `searchString`, numbering the hits from 1; returns their
@@ -55,6 +61,7 @@ private:
     int documentCount;
     std::FILE* input;
     std::FILE* output;
+    LineSource* lineSource = nullptr;
 };
 
 #endif

@@ -10,6 +10,10 @@
 #include "tool/DocumentTable.h"
 #include "tool/SearchSession.h"
 
+#ifdef PLAYSEARCH_LINE_EDITING
+#include "tool/LineEditor.h"
+#endif
+
 namespace {
 
 // Every allocation of the tool passes through here when memory runs out: rather than go on
@@ -32,6 +36,11 @@ int main(int argc, char** argv) {
     DocumentTable documents;
     if (!documents.load(argc - 1, argv + 1, stderr)) exitOutOfMemory();
     SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
+#ifdef PLAYSEARCH_LINE_EDITING
+    // Only a person at a terminal gets line editing; pipes and files are read as they are.
+    LineEditor editor;
+    if (editor.open(stdin, stdout, stderr)) session.setLineSource(&editor);
+#endif
     session.run();
     return 0;
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ElementScript.h"
+#include "tool/LineSource.h"
 
 namespace {
 
@@ -26,6 +28,24 @@ std::vector<std::string> readAll(const std::string& input, std::string* prompts 
 }
 
 using Strings = std::vector<std::string>;
+
+/// Hands out its lines, then the end of input.
+class ScriptedLines : public LineSource {
+public:
+    explicit ScriptedLines(Strings lines) : lines(std::move(lines)) {}
+    bool readLine(const char*& line, int& length, int& readError) override {
+        readError = 0;
+        if (next == lines.size()) return false;
+        line = lines[next].data();
+        length = static_cast<int>(lines[next].size());
+        ++next;
+        return true;
+    }
+
+private:
+    Strings lines;
+    std::size_t next = 0;
+};
 
 }  // namespace
 
@@ -69,4 +89,39 @@ TEST(SearchSessionInput, LongInputWithoutLineFeedIsOneSearch) {
     const Strings got = readAll(std::string(1 << 20, 'z'));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], std::string(1999, 'z'));
+}
+
+// Lines from a source obey the same rules as lines from the stream, the session still writes
+// every prompt, and the stream is left unread.
+TEST(SearchSessionInput, LinesFromASourceFollowTheStreamRules) {
+    const std::string x1999(1999, 'x');
+    struct Case {
+        Strings lines;
+        Strings expected;
+    } cases[] = {
+        {{}, {}},
+        {{"wind\n", "rain"}, {"wind", "rain"}},  // with or without the line feed
+        {{"wind\r\n", "\r\n", "lost\n"}, {"wind"}},
+        {{x1999 + "yyy\n", "next\n"}, {x1999, "next"}},
+        {{std::string("ab\0cd\n", 6), std::string("\0x\n", 3), "lost\n"}, {"ab"}},
+    };
+    for (const Case& c : cases) {
+        std::FILE* in = std::tmpfile();
+        std::fputs("from the stream\n", in);
+        std::rewind(in);
+        CapturedStream out;
+        SearchSession session(nullptr, 0, in, out.get());
+        ScriptedLines source(c.lines);
+        session.setLineSource(&source);
+        Strings got;
+        char buffer[SearchSession::bufferSize];
+        while (session.readSearchString(buffer)) got.emplace_back(buffer);
+        EXPECT_EQ(got, c.expected) << testing::PrintToString(c.lines);
+        const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
+        std::string prompts;
+        for (std::size_t i = 0; i <= got.size(); ++i) prompts += prompt;
+        EXPECT_EQ(out.contents(), prompts);
+        EXPECT_EQ(std::ftell(in), 0L);
+        std::fclose(in);
+    }
 }

@@ -1,0 +1,137 @@
+// The built program at a terminal: line editing and history when both standard input and
+// output are terminals, and the plain reading of every other kind of input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TerminalTool.h"
+#include "ToolProcess.h"
+
+namespace {
+
+const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
+const double patience = 30;  // generous: the run may be under a sanitizer on a busy machine
+
+const std::string left = "\x1b[D";
+const std::string home = "\x1b[H";
+const std::string end = "\x1b[F";
+const std::string up = "\x1b[A";
+
+/// Types each line once the editor waits for it; the last one ends the session.
+void typeLines(TerminalTool& tool, const std::vector<std::string>& lines) {
+    for (const std::string& keys : lines) {
+        ASSERT_TRUE(tool.waitFor(prompt, patience)) << "no prompt; so far:\n" << tool.output();
+        ASSERT_TRUE(tool.waitForEditor(patience)) << "no editor waiting for keys";
+        tool.type(keys);
+    }
+}
+
+/// What the program writes to a pipe for the same search strings.
+std::string pipedOutput(const std::vector<std::string>& arguments, const std::string& input) {
+    return runTool(PLAYSEARCH_FIXTURES_DIR, arguments, input).standardOutput;
+}
+
+}  // namespace
+
+// A machine without pseudo-terminals (a bare chroot) skips these tests, unless the run says
+// they are required, as CI does.
+class TerminalSession : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        if (TerminalTool::available(reason)) return;
+        if (std::getenv("PLAYSEARCH_REQUIRE_TERMINAL") != nullptr)
+            FAIL() << "no pseudo-terminal: " << reason;
+        GTEST_SKIP() << "no pseudo-terminal on this machine: " << reason;
+    }
+};
+
+// The recalled search gives the same report as the typed one, and the terminal shows exactly
+// what a pipe would get, with each line's echo after its prompt.
+TEST_F(TerminalSession, UpRecallsTheLastSearch) {
+    const std::vector<std::string> plays = {"alpha.xml", "beta.xml"};
+    TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, plays);
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {"wind\r", up + "\r", "\r"});
+    EXPECT_EQ(tool.wait(patience), 0);
+
+    const std::string piped = pipedOutput(plays, "wind\n");
+    ASSERT_EQ(piped.compare(0, prompt.size(), prompt), 0);
+    const std::string report = piped.substr(prompt.size(), piped.size() - 2 * prompt.size());
+    ASSERT_NE(report.find("FOUND OCCURANCE number 5:"), std::string::npos);
+    EXPECT_EQ(tool.output(),
+              prompt + "wind\n" + report + prompt + "wind\n" + report + prompt + "\n");
+}
+
+// Each row: keys typed for the first search, and the one line it must find.
+TEST_F(TerminalSession, EditingKeysShapeTheSearchString) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string line;
+    } cases[] = {
+        {"left arrow over UTF-8",
+         "caf\xc3\xa9"
+         "door" +
+             left + left + left + left + " ",
+         "A na\xc3\xafve wind blew through the caf\xc3\xa9 door."},
+        {"Home and End", "ndy" + home + "wi" + end + " line",
+         "No speaker stands above this windy line."},
+        {"Ctrl-A and Ctrl-E",
+         "ock\x01"
+         "a cl\x05"
+         " and",
+         "Wind me a clock and set it by the sun."},
+        {"backspace", "sunn\x7f.", "Wind me a clock and set it by the sun."},
+        {"tab is text", "Rope\tfour", "Rope\tfour coils"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml", "beta.xml", "tabs.xml"});
+        ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+        typeLines(tool, {c.keys + "\r", "\r"});
+        EXPECT_EQ(tool.wait(patience), 0);
+        const std::string& seen = tool.output();
+        EXPECT_NE(seen.find("FOUND OCCURANCE number 1:"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("FOUND OCCURANCE number 2:"), std::string::npos) << seen;
+        EXPECT_NE(seen.find(": " + c.line + "\n"), std::string::npos) << seen;
+    }
+}
+
+TEST_F(TerminalSession, CtrlDOnAnEmptyLineEndsLikeTheEndOfInput) {
+    TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml"});
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {"wind\r", "\x04"});
+    EXPECT_EQ(tool.wait(patience), 0);
+    const std::string& seen = tool.output();
+    EXPECT_NE(seen.find("FOUND OCCURANCE number 4:"), std::string::npos) << seen;
+    EXPECT_EQ(seen.rfind(prompt), seen.find(prompt, prompt.size())) << "a third prompt:\n" << seen;
+}
+
+// With only one side on the terminal, the keys reach the search string as the bytes they are:
+// the arrows edit nothing, so the string matches no line.
+TEST_F(TerminalSession, NoEditingUnlessBothAreTerminals) {
+    const std::string keys = "wnd" + left + left + "i";
+    {
+        SCOPED_TRACE("input from a pipe");
+        TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml"}, TerminalTool::Pipe::input);
+        ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+        ASSERT_TRUE(tool.waitFor(prompt, patience));
+        tool.type(keys + "\n\n");
+        EXPECT_EQ(tool.wait(patience), 0);
+        EXPECT_EQ(tool.output(), prompt + prompt);
+    }
+    {
+        SCOPED_TRACE("output to a pipe");
+        TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml"}, TerminalTool::Pipe::output);
+        ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+        ASSERT_TRUE(tool.waitFor(prompt, patience));
+        tool.type(keys + "\r");
+        ASSERT_TRUE(tool.waitFor(prompt + prompt, patience)) << tool.output();
+        tool.type("\r");
+        EXPECT_EQ(tool.wait(patience), 0);
+        EXPECT_EQ(tool.output(), prompt + prompt);
+    }
+}
