@@ -125,15 +125,34 @@ TEST(HostileInput, MalformedDocumentsFailWithTheParsersMessage) {
     }
 }
 
-TEST(HostileInput, HugeAttributeLoads) {
-    Scratch scratch;
-    scratch.write("attribute.xml", "<PLAY big=\"" + std::string(10u << 20, 'v') +
-                                       "\"><ACT><SCENE><SPEECH><LINE>after the attribute"
-                                       "</LINE></SPEECH></SCENE></ACT></PLAY>\n");
-    const ToolResult result = scratch.run({"attribute.xml", "witness.xml"}, "after\nwind\n");
-    EXPECT_EQ(result.standardError, parsing("attribute.xml") + parsing("witness.xml"));
-    EXPECT_EQ(result.standardOutput, prompt + bareHit(1, "(not found)", "after the attribute") +
-                                         prompt + witnessHit(1, 2) + prompt);
+// One token of megabytes, which an Expat without the large-token fix re-scans from its start on
+// every chunk (minutes for these); each loads, and so does the document after it.
+TEST(HostileInput, LargeTokensLoad) {
+#ifdef PLAYSEARCH_SLOW_EXPAT
+    GTEST_SKIP() << "built with PLAYSEARCH_ALLOW_SLOW_EXPAT: this Expat re-scans large tokens";
+#endif
+    const std::string body =
+        "<ACT><SCENE><SPEECH><LINE>after the token</LINE></SPEECH></SCENE></ACT></PLAY>\n";
+    const std::string tenMegabytes(10u << 20, 'v');
+    const struct Case {
+        const char* name;
+        std::string document;
+    } cases[] = {
+        {"attribute.xml", "<PLAY big=\"" + tenMegabytes + "\">" + body},
+        {"comment.xml", "<PLAY><!--" + tenMegabytes + "-->" + body},
+        {"instruction.xml", "<PLAY><?render " + tenMegabytes + "?>" + body},
+        {"tag_name.xml", "<PLAY><n" + std::string(2u << 20, 'n') + "/>" + body},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        scratch.write(c.name, c.document);
+        const ToolResult result = scratch.run({c.name, "witness.xml"}, "after\nwind\n");
+        EXPECT_EQ(result.standardError, parsing(c.name) + parsing("witness.xml"));
+        EXPECT_EQ(result.standardOutput, prompt + bareHit(1, "(not found)", "after the token") +
+                                             prompt + witnessHit(1, 2) + prompt);
+        EXPECT_EQ(result.status, 0);
+    }
 }
 
 TEST(HostileInput, Utf16DocumentIsSearchedInUtf8) {
