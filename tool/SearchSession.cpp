@@ -1,7 +1,9 @@
 // SearchSession: reading search strings, walking every line, reporting hits.
 #include "tool/SearchSession.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "binding/DocumentBuilder.h"
 #include "plays/ActElement.h"
@@ -27,41 +29,81 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
                              std::FILE* input, std::FILE* output)
     : documents(documents), documentCount(documentCount), input(input), output(output) {}
 
-void SearchSession::run() {
-    char buffer[bufferSize];
-    while (readSearchString(buffer)) search(buffer);
+SearchSession::~SearchSession() { delete[] buffer; }
+
+SearchSession::Ending SearchSession::run() {
+    while (readSearchString()) search(buffer, stored);
+    return end;
 }
 
-bool SearchSession::readSearchString(char* buffer) {
+bool SearchSession::readSearchString() {
+    if (end != Ending::finished) return false;
     std::fputs("\nEnter a search string, or RETURN to quit searching:\n", output);
     std::fflush(output);
+    if (!checkOutput()) return false;
 
-    int stored = 0;
-    bool sawAnything = false;
-    bool sawLineFeed = false;
-    bool overflowed = false;
+    std::size_t length = 0;
+    bool endedByLineFeed = false;
     int c;
     while ((c = std::getc(input)) != EOF) {
-        sawAnything = true;
         if (c == '\n') {
-            sawLineFeed = true;
+            endedByLineFeed = true;
             break;
         }
-        if (stored < bufferSize - 1) {
-            buffer[stored++] = static_cast<char>(c);
-        } else {
-            overflowed = true;  // the rest of an overlong line is read and dropped
+        if (length + 1 >= bufferSize && !reserveBuffer(length + 2)) {
+            end = Ending::outOfMemory;
+            return false;
         }
+        buffer[length++] = static_cast<char>(c);
     }
-    // Text mode here keeps the CR of a CR LF line end; drop it as a translating platform would.
-    if (sawLineFeed && !overflowed && stored > 0 && buffer[stored - 1] == '\r') --stored;
-    buffer[stored] = '\0';
-    // A zero byte read from the input ends the string there, like any text of this tool.
-    return sawAnything && buffer[0] != '\0';
+    if (c == EOF && std::ferror(input)) {
+        // Whatever came before the error is not searched: the line may not be whole.
+        end = Ending::readFailed;
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return acceptLine(length, endedByLineFeed);
 }
 
-int SearchSession::search(const char* searchString) {
+bool SearchSession::acceptLine(std::size_t length, bool endedByLineFeed) {
+    if (!reserveBuffer(length + 1)) {
+        end = Ending::outOfMemory;
+        return false;
+    }
+    // Text mode here keeps the CR of a CR LF line end; drop it as a translating platform would.
+    if (endedByLineFeed && length > 0 && buffer[length - 1] == '\r') --length;
+    buffer[length] = '\0';
+    stored = length;
+    // The end of input before any byte reads as an empty line. A line that starts with a zero
+    // byte has always ended the search, as if it were empty, and still does.
+    return length > 0 && buffer[0] != '\0';
+}
+
+bool SearchSession::reserveBuffer(std::size_t size) {
+    if (size <= bufferSize) return true;
+    // Room for the usual line from the start, then doubling, so a long line costs linear time.
+    std::size_t grownSize = bufferSize > 0 ? bufferSize * 2 : 2000;
+    if (grownSize < size) grownSize = size;
+    char* grown = new (std::nothrow) char[grownSize];
+    if (grown == nullptr) return false;
+    if (buffer != nullptr) std::memcpy(grown, buffer, bufferSize);
+    delete[] buffer;
+    buffer = grown;
+    bufferSize = grownSize;
+    return true;
+}
+
+bool SearchSession::checkOutput() {
+    if (!std::ferror(output)) return true;
+    end = Ending::writeFailed;
+    error = errno != 0 ? errno : EIO;
+    return false;
+}
+
+int SearchSession::search(const char* searchString, std::size_t length) {
     int occurrence = 0;
+    // No text of a document holds a zero byte, so a string that does is found nowhere.
+    if (std::memchr(searchString, '\0', length) != nullptr) return 0;
     for (int d = 0; d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
@@ -83,8 +125,13 @@ int SearchSession::search(const char* searchString) {
                     for (int l = 0; l < lines; ++l) {
                         const LineElement* line = speech->repeatedAt(l);
                         if (line == nullptr || line->text() == nullptr) continue;
+                        // A shorter text cannot hold the string: passing it over keeps a huge
+                        // search string from costing its own length on every line.
+                        if (line->textSize() < length) continue;
                         if (std::strstr(line->text(), searchString) == nullptr) continue;
                         report(++occurrence, d, play, a, act, s, scene, p, speech, l, line);
+                        // A failed write stops the search at once: the rest would be lost too.
+                        if (!checkOutput()) return occurrence;
                     }
                 }
             }

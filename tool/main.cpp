@@ -1,6 +1,8 @@
 // playsearch: loads the plays named on the command line, then searches their lines.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #ifdef __GLIBC__
@@ -13,10 +15,14 @@
 namespace {
 
 // Every allocation of the tool passes through here when memory runs out: rather than go on
-// with lost data, say so and stop with the one status other than 0.
+// with lost data, say so and stop with status 1.
 [[noreturn]] void exitOutOfMemory() {
     std::fputs("playsearch: out of memory\n", stderr);
     std::exit(1);
+}
+
+void reportFailure(const char* what, int errorNumber) {
+    std::fprintf(stderr, "playsearch: %s: %s\n", what, std::strerror(errorNumber));
 }
 
 }  // namespace
@@ -31,7 +37,35 @@ int main(int argc, char** argv) {
 #endif
     DocumentTable documents;
     if (!documents.load(argc - 1, argv + 1, stderr)) exitOutOfMemory();
-    SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
-    session.run();
-    return 0;
+    int status = 0;
+    bool outputFailed = false;
+    {
+        SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
+        switch (session.run()) {
+            case SearchSession::Ending::finished:
+                break;
+            case SearchSession::Ending::writeFailed:
+                reportFailure("write error", session.errorNumber());
+                outputFailed = true;
+                status = 1;
+                break;
+            case SearchSession::Ending::readFailed:
+                reportFailure("read error", session.errorNumber());
+                status = 1;
+                break;
+            case SearchSession::Ending::outOfMemory:
+                std::fputs("playsearch: out of memory\n", stderr);
+                status = 1;
+                break;
+        }
+    }
+    // Results that never reached their file are no results: the last bytes are checked too.
+    if (std::fclose(stdout) != 0 && !outputFailed) {
+        reportFailure("write error", errno);
+        status = 1;
+    }
+    // A lost message does not spoil the results, but the run must not look clean. The stream
+    // stays open for whatever the runtime has to say at exit (sanitizers, memory checkers).
+    if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;
+    return status;
 }

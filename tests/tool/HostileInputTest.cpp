@@ -184,10 +184,12 @@ TEST(HostileInput, PathsThatAreNotUtf8AreWrittenBackByteForByte) {
 
 TEST(HostileInput, SearchInputWithZeroBytesAndWithoutLineFeeds) {
     Scratch scratch;
-    // A zero byte ends the search string; one at the start of a line ends the search.
-    ToolResult result = scratch.run({"witness.xml"}, std::string("wi\0zz\n\0wind\nwind\n", 17));
-    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 1) + prompt);
-    // Ten megabytes without a line feed: one search for the first 1999 bytes, then the end.
+    // A string holding a zero byte matches nothing (not even what stands before the zero byte),
+    // and the search goes on; a zero byte at the start of a line ends it.
+    ToolResult result =
+        scratch.run({"witness.xml"}, std::string("wi\0nd\nwind\n\0wind\nwind\n", 23));
+    EXPECT_EQ(result.standardOutput, prompt + prompt + witnessHit(1, 1) + prompt);
+    // Ten megabytes without a line feed: one search for all of it, then the end.
     result = scratch.run({"witness.xml"}, std::string(10u << 20, 'w'));
     EXPECT_EQ(result.standardOutput, prompt + prompt);
     EXPECT_EQ(result.standardError, parsing("witness.xml"));
