@@ -2,6 +2,8 @@
 // compared byte for byte with the files of each case under cases/.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -86,4 +88,56 @@ TEST(Interactive, EachPromptArrivesBeforeTheToolWaits) {
 
     tool.send("\n");
     EXPECT_EQ(tool.wait(patience), 0);
+}
+
+// A write or read that fails is reported and makes the status 1; a failed write to standard
+// output stops the run at once, so the input (a pipe that never ends) is not read to its end.
+TEST(EndToEndStreams, FailedWritesAndReadsAreReported) {
+    const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
+    const std::string parsing = "Parsing file : alpha.xml\n";
+    const std::string hit =
+        "FOUND OCCURANCE number 1:\n PLAY 1: Alpha\n ACT 1: ACT I\n"
+        " SCENE 1: SCENE I. A hall.\n SPEECH 1: ANNA\n"
+        " LINE 2: Wind me a clock and set it by the sun.\n\n";
+    struct Case {
+        const char* name;
+        ToolStreams streams;
+        std::string standardOutput;
+        std::string standardError;
+        int status;
+    } cases[] = {
+        {"output full",
+         {"", "/dev/full", "", false, false, false, 30},
+         "",
+         parsing + "playsearch: write error: No space left on device\n",
+         1},
+        {"error output full",
+         {"", "", "/dev/full", false, false, false, 30},
+         prompt + hit + prompt,
+         "",
+         1},
+        {"closed pipe, SIGPIPE ignored",
+         {"", "", "", true, true, true, 30},
+         "",
+         parsing + "playsearch: write error: Broken pipe\n",
+         1},
+        {"closed pipe, SIGPIPE by default",
+         {"", "", "", true, true, false, 30},
+         "",
+         parsing,
+         128 + SIGPIPE},
+        {"input a folder",
+         {".", "", "", false, false, false, 30},
+         prompt,
+         parsing + "playsearch: read error: Is a directory\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult result =
+            runToolWith(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml"}, "clock\n", c.streams);
+        EXPECT_EQ(result.standardOutput, c.standardOutput);
+        EXPECT_EQ(result.standardError, c.standardError);
+        EXPECT_EQ(result.status, c.status);
+    }
 }
