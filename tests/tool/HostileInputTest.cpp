@@ -209,3 +209,21 @@ TEST(HostileInput, ExhaustedMemoryStopsWithStatusOne) {
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.status, 1);
 }
+
+TEST(HostileInput, DocumentExpatCannotHoldIsAParseFailure) {
+#ifdef PLAYSEARCH_BINARY_SANITIZED
+    GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
+#endif
+#ifdef PLAYSEARCH_SLOW_EXPAT
+    GTEST_SKIP() << "built with PLAYSEARCH_ALLOW_SLOW_EXPAT: this Expat re-scans large tokens";
+#endif
+    // Expat keeps an unfinished token whole, which needs more than 64 MB here; the tree needs
+    // almost nothing, so it is Expat's own allocation that fails.
+    Scratch scratch;
+    scratch.write("token.xml", "<PLAY big=\"" + std::string(24u << 20, 'v') + "\"/>\n");
+    const ToolResult result = scratch.run({"token.xml", "witness.xml"}, "wind\n", 64ul << 20);
+    EXPECT_EQ(result.standardError, parsing("token.xml") + failed("token.xml", 1, "out of memory") +
+                                        parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 2) + prompt);
+    EXPECT_EQ(result.status, 0);
+}
