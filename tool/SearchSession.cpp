@@ -56,7 +56,7 @@ bool SearchSession::readSearchString() {
         }
         buffer[length++] = static_cast<char>(c);
     }
-    if (c == EOF && std::ferror(input)) {
+    if (c == EOF && std::ferror(input) != 0) {
         // Whatever came before the error is not searched: the line may not be whole.
         end = Ending::readFailed;
         error = errno != 0 ? errno : EIO;
@@ -94,7 +94,7 @@ bool SearchSession::reserveBuffer(std::size_t size) {
 }
 
 bool SearchSession::checkOutput() {
-    if (!std::ferror(output)) return true;
+    if (std::ferror(output) == 0) return true;
     end = Ending::writeFailed;
     error = errno != 0 ? errno : EIO;
     return false;

@@ -66,6 +66,6 @@ int main(int argc, char** argv) {
     }
     // A lost message does not spoil the results, but the run must not look clean. The stream
     // stays open for whatever the runtime has to say at exit (sanitizers, memory checkers).
-    if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;
+    if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) status = 1;
     return status;
 }
