@@ -74,8 +74,8 @@ bool SearchSession::acceptLine(std::size_t length, bool endedByLineFeed) {
     if (endedByLineFeed && length > 0 && buffer[length - 1] == '\r') --length;
     buffer[length] = '\0';
     stored = length;
-    // The end of input before any byte reads as an empty line. A line that starts with a zero
-    // byte has always ended the search, as if it were empty, and still does.
+    // The end of input before any byte reads as an empty line, and so does a line that starts
+    // with a zero byte: each ends the search.
     return length > 0 && buffer[0] != '\0';
 }
 
