@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
         }
     }
     // Results that never reached their file are no results: the last bytes are checked too.
-    if (std::fclose(stdout) != 0 && !outputFailed) {
-        reportFailure("write error", errno);
+    const bool failedBefore = std::ferror(stdout) != 0;
+    if ((std::fclose(stdout) != 0 || failedBefore) && !outputFailed) {
+        reportFailure("write error", errno != 0 ? errno : EIO);
         status = 1;
     }
     // A lost message does not spoil the results, but the run must not look clean. The stream
