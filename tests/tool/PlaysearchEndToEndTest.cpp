@@ -92,6 +92,28 @@ TEST(Interactive, EachPromptArrivesBeforeTheToolWaits) {
 
 // A write or read that fails is reported and makes the status 1; a failed write to standard
 // output stops the run at once, so the input (a pipe that never ends) is not read to its end.
+namespace {
+
+ToolStreams ledTo(const char* input, const char* output, const char* error) {
+    ToolStreams streams;
+    streams.inputPath = input;
+    streams.outputPath = output;
+    streams.errorPath = error;
+    streams.seconds = 30;
+    return streams;
+}
+
+/// Output into a pipe nobody reads, input from one that never ends.
+ToolStreams deadPipe(bool ignoreBrokenPipe) {
+    ToolStreams streams = ledTo("", "", "");
+    streams.outputIntoClosedPipe = true;
+    streams.inputStaysOpen = true;
+    streams.ignoreBrokenPipe = ignoreBrokenPipe;
+    return streams;
+}
+
+}  // namespace
+
 TEST(EndToEndStreams, FailedWritesAndReadsAreReported) {
     const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
     const std::string parsing = "Parsing file : alpha.xml\n";
@@ -102,35 +124,18 @@ TEST(EndToEndStreams, FailedWritesAndReadsAreReported) {
     struct Case {
         const char* name;
         ToolStreams streams;
-        std::string standardOutput;
+        std::string standardOutput;  // not captured where the stream is led elsewhere
         std::string standardError;
         int status;
     } cases[] = {
-        {"output full",
-         {"", "/dev/full", "", false, false, false, 30},
-         "",
-         parsing + "playsearch: write error: No space left on device\n",
-         1},
-        {"error output full",
-         {"", "", "/dev/full", false, false, false, 30},
-         prompt + hit + prompt,
-         "",
-         1},
-        {"closed pipe, SIGPIPE ignored",
-         {"", "", "", true, true, true, 30},
-         "",
-         parsing + "playsearch: write error: Broken pipe\n",
-         1},
-        {"closed pipe, SIGPIPE by default",
-         {"", "", "", true, true, false, 30},
-         "",
-         parsing,
-         128 + SIGPIPE},
-        {"input a folder",
-         {".", "", "", false, false, false, 30},
-         prompt,
-         parsing + "playsearch: read error: Is a directory\n",
-         1},
+        {"output full", ledTo("", "/dev/full", ""), "",
+         parsing + "playsearch: write error: No space left on device\n", 1},
+        {"error output full", ledTo("", "", "/dev/full"), prompt + hit + prompt, "", 1},
+        {"closed pipe, SIGPIPE ignored", deadPipe(true), "",
+         parsing + "playsearch: write error: Broken pipe\n", 1},
+        {"closed pipe, SIGPIPE by default", deadPipe(false), "", parsing, 128 + SIGPIPE},
+        {"input a folder", ledTo(".", "", ""), prompt,
+         parsing + "playsearch: read error: Is a directory\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
