@@ -18,7 +18,8 @@ class PlayElement;
 class DocumentBuilder final : public XmlEventHandler {
 public:
     /// `diagnostics` receives binding warnings from every element of the tree; none is silent.
-    /// If the root cannot be created the builder ignores every event and has no play.
+    /// If the root cannot be created the builder ignores every event, has no play, and says that
+    /// it dropped data.
     explicit DocumentBuilder(std::FILE* diagnostics);
     /// Destroys the whole tree.
     ~DocumentBuilder();
