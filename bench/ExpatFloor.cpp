@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
         XML_SetUnparsedEntityDeclHandler(parser, onUnparsed);
         XML_SetNotationDeclHandler(parser, onNotation);
         XML_SetNamespaceDeclHandler(parser, onNamespaceStart, onNamespaceEnd);
+#ifdef PLAYSEARCH_HAVE_REPARSE_DEFERRAL
+        XML_SetReparseDeferralEnabled(parser, XML_TRUE);  // as the stream parser does
+#endif
         bool isFinal;
         do {
             const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);

@@ -114,6 +114,8 @@ const std::string openSpeech =
     "<PLAY><TITLE>Hostile</TITLE><ACT><TITLE>A</TITLE><SCENE><TITLE>S"
     "</TITLE><SPEECH><SPEAKER>X</SPEAKER>";
 const std::string closeSpeech = "</SPEECH></SCENE></ACT></PLAY>\n";
+const std::string lineAfterToken =
+    "<ACT><SCENE><SPEECH><LINE>after the token</LINE></SPEECH></SCENE></ACT></PLAY>\n";
 
 /// The hostile shapes, by file name.
 struct HostileShape {
@@ -133,13 +135,27 @@ inline HostileShape hostileShape(int index) {
             return {"hostile_skipped.xml",
                     "<PLAY><TITLE>Hostile</TITLE><ACT><TITLE>A</TITLE><SCENE><TITLE>S</TITLE>" +
                         repeat("<STAGEDIR>skip</STAGEDIR>\n", 1000000) + "</SCENE></ACT></PLAY>\n"};
-        default:
+        case 3:
             return {"hostile_nested.xml", openSpeech + "<LINE>outer" + repeat("<x>", 100000) +
                                               "inner" + repeat("</x>", 100000) + "</LINE>" +
                                               closeSpeech};
+        // Large tokens: an Expat that re-scans an unfinished token on every chunk is quadratic
+        // in their size.
+        case 4:
+            return {"hostile_large_attribute.xml",
+                    "<PLAY big=\"" + std::string(10u << 20, 'v') + "\">" + lineAfterToken};
+        case 5:
+            return {"hostile_large_comment.xml",
+                    "<PLAY><!--" + std::string(10u << 20, 'c') + "-->" + lineAfterToken};
+        case 6:
+            return {"hostile_large_instruction.xml",
+                    "<PLAY><?render " + std::string(10u << 20, 'p') + "?>" + lineAfterToken};
+        default:
+            return {"hostile_large_tag_name.xml",
+                    "<PLAY><n" + std::string(2u << 20, 'n') + "/>" + lineAfterToken};
     }
 }
-const int hostileShapeCount = 4;
+const int hostileShapeCount = 8;
 
 }  // namespace playgen
 

@@ -170,7 +170,8 @@ void searchWalk(benchmark::State& state) {
     std::FILE* sink = std::fopen("/dev/null", "w");
     SearchSession session(fixture.documents.data(), static_cast<int>(fixture.documents.size()),
                           nullptr, sink);
-    for (auto _ : state) benchmark::DoNotOptimize(session.search(query));
+    const std::size_t length = std::strlen(query);
+    for (auto _ : state) benchmark::DoNotOptimize(session.search(query, length));
     std::fclose(sink);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
     state.SetLabel(query);

@@ -75,8 +75,7 @@ def corpus(count, workdir):
 def hostile(workdir):
     folder = os.path.join(workdir, "hostile")
     os.makedirs(folder, exist_ok=True)
-    if not os.listdir(folder):
-        sh(binary("make_corpus"), "hostile", folder)
+    sh(binary("make_corpus"), "hostile", folder)  # cheap, and picks up new shapes
     return sorted(os.path.join(folder, f) for f in os.listdir(folder))
 
 
@@ -151,7 +150,8 @@ def main():
         load, peak = measure([binary("playsearch"), path], empty, args.runs)
         floor, _ = measure([binary("expat_floor"), path], empty, args.runs, peak=False)
         rows.append({"name": os.path.basename(path)[len("hostile_"):-4], "bytes": size,
-                     "load": load, "floor": floor, "peak": peak})
+                     "load": load, "floor": floor, "peak": peak,
+                     "hostile_per_mb": (load - startup) / (size / 1e6)})
     shutil.rmtree(inputs)
 
     print("\nstart-up (no paths): playsearch %s, floor %s\n" % (fmt_time(startup), fmt_time(floor_startup)))
@@ -180,6 +180,13 @@ def main():
             print("  %-10s %s/MB (%+.0f%%), floor %s/MB" % (
                 r["name"], fmt_time(r["per_mb"]), 100 * (r["per_mb"] / mean - 1),
                 fmt_time(r["floor_per_mb"])))
+        # A large token must cost what the same bytes of an ordinary play cost, not more than
+        # three times that; an Expat that re-scans unfinished tokens misses it by far.
+        print("\nhostile shapes, load time per MB against the plays' mean:")
+        for r in rows:
+            if "hostile_per_mb" in r:
+                print("  %-18s %s/MB (%.2fx)" % (r["name"], fmt_time(r["hostile_per_mb"]),
+                                                 r["hostile_per_mb"] / mean))
     if args.plot:
         plot(points, args.plot)
 

@@ -20,7 +20,20 @@ std::size_t allocatedSize(std::size_t request) {
     return rounded < 32 ? 32 : rounded;
 }
 
+thread_local bool* dropFlag = nullptr;
+
+// A child or a piece of text is lost: whoever watches must know.
+void noteDrop() {
+    if (dropFlag != nullptr) *dropFlag = true;
+}
+
 }  // namespace
+
+bool* BoundElement::watchDrops(bool* flag) {
+    bool* const previous = dropFlag;
+    dropFlag = flag;
+    return previous;
+}
 
 BoundElement::BoundElement(BoundElement* parent, std::FILE* diagnostics)
     : parent(parent),
@@ -57,6 +70,7 @@ BoundElement* BoundElement::openChild(const char* name) {
         if (child == nullptr || repeatedElementCount == INT32_MAX - 1 ||
             !reserveChildSlots(repeatedElementCount + 2)) {
             delete child;
+            noteDrop();
             skipDepth = 1;
             return this;
         }
@@ -69,6 +83,7 @@ BoundElement* BoundElement::openChild(const char* name) {
         BoundElement* child = createSingleChild();
         if (child == nullptr || !reserveChildSlots(1)) {
             delete child;
+            noteDrop();
             skipDepth = 1;
             return this;
         }
@@ -99,8 +114,10 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
     if (skipping() || length < 0) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room for the bytes and the closing zero byte, without wrapping the 32-bit count.
-    if (size > UINT32_MAX - 1 - textLength) return;
-    if (!reserveText(textLength + size + 1)) return;
+    if (size > UINT32_MAX - 1 - textLength || !reserveText(textLength + size + 1)) {
+        if (size > 0) noteDrop();
+        return;
+    }
     if (size > 0) std::memcpy(textBytes + textLength, data, size);
     textLength += size;
     textBytes[textLength] = '\0';
@@ -109,7 +126,11 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
 void BoundElement::terminateText() {
     // Until the close the zero byte is already in place and the room is there, so this reserves
     // nothing; only a second close of the same element grows the text here.
-    if (textLength == UINT32_MAX || !reserveText(textLength + 1)) return;
+    if (textLength == UINT32_MAX || !reserveText(textLength + 1)) {
+        // Without even that byte an empty text stays none, which reads as no text at all.
+        if (textBytes == nullptr) noteDrop();
+        return;
+    }
     textBytes[textLength] = '\0';
     ++textLength;
 }

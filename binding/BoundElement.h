@@ -16,12 +16,20 @@
 /// Owns its single child, its repeated children, the array that holds them and its text buffer;
 /// owns neither its parent nor its diagnostics stream.
 ///
-/// Exhausted memory is handled in order and never reported: a child that cannot be created is
-/// skipped with its subtree like an unrecognised element, and a piece of text that cannot be kept
-/// is dropped. A closed element's text still ends in its zero byte, since every buffer keeps room
-/// for it; only when not even that one byte could be had does the text stay none.
+/// Exhausted memory and a count at its 32-bit limit are handled in order: a child that cannot be
+/// created or counted is skipped with its subtree like an unrecognised element, and a piece of
+/// text that cannot be kept is dropped. A closed element's text still ends in its zero byte, since
+/// every buffer keeps room for it; only when not even that one byte could be had does the text
+/// stay none. Each such loss is told to the drop flag of the thread, if one is set (watchDrops).
 class BoundElement {
 public:
+    /// Points the elements' drop flag at `flag` (or none) and returns the flag it replaces. An
+    /// owner that must know whether its tree lost a child or a piece of text sets its own flag
+    /// around each call into the tree and puts the old one back after; a loss sets the flag to
+    /// true. The flag belongs to the thread, as a tree is built on one, so the elements need no
+    /// room for it.
+    static bool* watchDrops(bool* flag);
+
     BoundElement(const BoundElement&) = delete;
     BoundElement& operator=(const BoundElement&) = delete;
 

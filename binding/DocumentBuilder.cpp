@@ -7,6 +7,22 @@
 #include "plays/DocumentRootElement.h"
 #include "plays/PlayElement.h"
 
+namespace {
+
+/// Points the elements' drop flag at the builder's own for the length of one event.
+class DropWatch {
+public:
+    explicit DropWatch(bool& flag) : outer(BoundElement::watchDrops(&flag)) {}
+    ~DropWatch() { BoundElement::watchDrops(outer); }
+    DropWatch(const DropWatch&) = delete;
+    DropWatch& operator=(const DropWatch&) = delete;
+
+private:
+    bool* outer;
+};
+
+}  // namespace
+
 DocumentBuilder::DocumentBuilder(std::FILE* diagnostics)
     : root(new (std::nothrow) DocumentRootElement(nullptr, diagnostics)), current(root) {}
 
@@ -17,12 +33,15 @@ PlayElement* DocumentBuilder::play() const {
 }
 
 void DocumentBuilder::startElement(const char* name, const char** /*attributes*/) {
-    if (current != nullptr) current = current->openChild(name);
+    if (current == nullptr) return;
+    const DropWatch watch(dropped);
+    current = current->openChild(name);
 }
 
 // The parser has already matched every end tag with its start tag, so the name is not needed.
 void DocumentBuilder::endElement(const char* /*name*/) {
     if (current == nullptr) return;
+    const DropWatch watch(dropped);
     BoundElement* next = current->closeElement();
     // Only the root has no parent, and it never sees an end tag of its own in a well-formed
     // document; staying on it keeps any stray event away from a missing element.
@@ -30,7 +49,9 @@ void DocumentBuilder::endElement(const char* /*name*/) {
 }
 
 void DocumentBuilder::characterData(const char* data, int length) {
-    if (current != nullptr) current->appendText(data, length);
+    if (current == nullptr) return;
+    const DropWatch watch(dropped);
+    current->appendText(data, length);
 }
 
 void DocumentBuilder::processingInstruction(const char*, const char*) {}

@@ -18,7 +18,8 @@ class PlayElement;
 class DocumentBuilder final : public XmlEventHandler {
 public:
     /// `diagnostics` receives binding warnings from every element of the tree; none is silent.
-    /// If the root cannot be created the builder ignores every event and has no play.
+    /// If the root cannot be created the builder ignores every event, has no play, and says that
+    /// it dropped data.
     explicit DocumentBuilder(std::FILE* diagnostics);
     /// Destroys the whole tree.
     ~DocumentBuilder();
@@ -28,6 +29,9 @@ public:
 
     /// The bound play, or none; owned by the builder. Yields the state reached so far.
     PlayElement* play() const;
+    /// True once the tree has lost a child or a piece of text to exhausted memory or a count
+    /// limit, or when the root could not be created: the tree then holds less than the document.
+    bool droppedData() const { return dropped || root == nullptr; }
 
     void startElement(const char* name, const char** attributes) override;
     void endElement(const char* name) override;
@@ -47,6 +51,7 @@ public:
 private:
     DocumentRootElement* root;  ///< Owned; none when it could not be created.
     BoundElement* current;      ///< Not owned: the root or an element of its tree.
+    bool dropped = false;       ///< Set by the elements while an event is handed on.
 };
 
 #endif

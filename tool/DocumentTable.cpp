@@ -57,6 +57,8 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
         errorLine = 0;  // stays 0 when the failure carries no line
         accepted = parser.parse(chunk, static_cast<int>(got), isFinal, errorText, &errorLine);
     } while (!isFinal && accepted);
+    // A kept document that lost a child or a piece of text would be searched as if whole.
+    const bool lostData = accepted && document->droppedData();
 
     if (!accepted) {
         // Without a text the parser could not get memory for its own parser or for the message.
@@ -68,5 +70,5 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
     }
     delete[] errorText;
     std::fclose(file);
-    return true;
+    return !lostData;
 }

@@ -19,8 +19,8 @@ public:
 
     /// Loads `count` paths, in order, writing progress and failures to `messages`. Files are read
     /// in text mode, 1024 bytes at a time; a bad file is reported and loading goes on. Returns
-    /// false only when memory ran out, after which the table holds what it loaded so far.
-    /// Call once.
+    /// false only when memory ran out or a loaded document lost data to a limit of the bound
+    /// tree, after which the table holds what it loaded so far. Call once.
     bool load(int count, const char* const* paths, std::FILE* messages);
 
     int slotCount() const { return count; }
@@ -28,7 +28,7 @@ public:
     const DocumentBuilder* const* slotArray() const { return slots; }
 
 private:
-    /// Fills or leaves empty one slot; false when memory ran out.
+    /// Fills or leaves empty one slot; false when memory ran out or the document lost data.
     bool loadFile(int slot, const char* path, char* chunk, std::FILE* messages);
 
     DocumentBuilder** slots = nullptr;  ///< Owned, with the builders in it.

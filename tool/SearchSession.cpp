@@ -1,8 +1,10 @@
 // SearchSession: reading search strings, walking every line, reporting hits.
 #include "tool/SearchSession.h"
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "binding/DocumentBuilder.h"
 #include "plays/ActElement.h"
@@ -29,55 +31,108 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
                              std::FILE* input, std::FILE* output)
     : documents(documents), documentCount(documentCount), input(input), output(output) {}
 
+SearchSession::~SearchSession() { delete[] buffer; }
+
 void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
 
-void SearchSession::run() {
-    char buffer[bufferSize];
-    while (readSearchString(buffer)) search(buffer);
+SearchSession::Ending SearchSession::run() {
+    while (readSearchString()) search(buffer, stored);
+    return end;
 }
 
-bool SearchSession::readSearchString(char* buffer) {
+bool SearchSession::readSearchString() {
+    if (end != Ending::finished) return false;
     std::fputs("\nEnter a search string, or RETURN to quit searching:\n", output);
     std::fflush(output);
+    if (!checkOutput()) return false;
+    if (lineSource != nullptr) return readFromSource();
 
-    // A line from the source passes through the very same byte loop as one from the stream.
-    const char* given = nullptr;
-    int givenLength = 0;
-    int givenAt = 0;
-    int readError = 0;  // a failed read ends the search as the end of input does
-    if (lineSource != nullptr && !lineSource->readLine(given, givenLength, readError))
-        givenLength = 0;
-    auto nextByte = [&]() -> int {
-        if (lineSource == nullptr) return std::getc(input);
-        return givenAt < givenLength ? static_cast<unsigned char>(given[givenAt++]) : EOF;
-    };
-
-    int stored = 0;
-    bool sawAnything = false;
-    bool sawLineFeed = false;
-    bool overflowed = false;
+    std::size_t length = 0;
+    bool endedByLineFeed = false;
     int c;
-    while ((c = nextByte()) != EOF) {
-        sawAnything = true;
+    while ((c = std::getc(input)) != EOF) {
         if (c == '\n') {
-            sawLineFeed = true;
+            endedByLineFeed = true;
             break;
         }
-        if (stored < bufferSize - 1) {
-            buffer[stored++] = static_cast<char>(c);
-        } else {
-            overflowed = true;  // the rest of an overlong line is read and dropped
+        if (length + 1 >= bufferSize && !reserveBuffer(length + 2)) {
+            end = Ending::outOfMemory;
+            return false;
         }
+        buffer[length++] = static_cast<char>(c);
     }
-    // Text mode here keeps the CR of a CR LF line end; drop it as a translating platform would.
-    if (sawLineFeed && !overflowed && stored > 0 && buffer[stored - 1] == '\r') --stored;
-    buffer[stored] = '\0';
-    // A zero byte read from the input ends the string there, like any text of this tool.
-    return sawAnything && buffer[0] != '\0';
+    if (c == EOF && std::ferror(input) != 0) {
+        // Whatever came before the error is not searched: the line may not be whole.
+        end = Ending::readFailed;
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return acceptLine(length, endedByLineFeed);
 }
 
-int SearchSession::search(const char* searchString) {
+bool SearchSession::readFromSource() {
+    const char* line = nullptr;
+    int given = 0;
+    int readError = 0;
+    if (!lineSource->readLine(line, given, readError)) {
+        if (readError == 0) return acceptLine(0, false);
+        end = Ending::readFailed;
+        error = readError;
+        return false;
+    }
+    // The line's bytes go through the same rules as a line read from the stream.
+    const std::size_t available = given > 0 ? static_cast<std::size_t>(given) : 0;
+    const void* lineFeed = available > 0 ? std::memchr(line, '\n', available) : nullptr;
+    const std::size_t length =
+        lineFeed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - line)
+                            : available;
+    if (!reserveBuffer(length + 1)) {
+        end = Ending::outOfMemory;
+        return false;
+    }
+    if (length > 0) std::memcpy(buffer, line, length);
+    return acceptLine(length, lineFeed != nullptr);
+}
+
+bool SearchSession::acceptLine(std::size_t length, bool endedByLineFeed) {
+    if (!reserveBuffer(length + 1)) {
+        end = Ending::outOfMemory;
+        return false;
+    }
+    // Text mode here keeps the CR of a CR LF line end; drop it as a translating platform would.
+    if (endedByLineFeed && length > 0 && buffer[length - 1] == '\r') --length;
+    buffer[length] = '\0';
+    stored = length;
+    // The end of input before any byte reads as an empty line, and so does a line that starts
+    // with a zero byte: each ends the search.
+    return length > 0 && buffer[0] != '\0';
+}
+
+bool SearchSession::reserveBuffer(std::size_t size) {
+    if (size <= bufferSize) return true;
+    // Room for the usual line from the start, then doubling, so a long line costs linear time.
+    std::size_t grownSize = bufferSize > 0 ? bufferSize * 2 : 2000;
+    if (grownSize < size) grownSize = size;
+    char* grown = new (std::nothrow) char[grownSize];
+    if (grown == nullptr) return false;
+    if (buffer != nullptr) std::memcpy(grown, buffer, bufferSize);
+    delete[] buffer;
+    buffer = grown;
+    bufferSize = grownSize;
+    return true;
+}
+
+bool SearchSession::checkOutput() {
+    if (std::ferror(output) == 0) return true;
+    end = Ending::writeFailed;
+    error = errno != 0 ? errno : EIO;
+    return false;
+}
+
+int SearchSession::search(const char* searchString, std::size_t length) {
     int occurrence = 0;
+    // No text of a document holds a zero byte, so a string that does is found nowhere.
+    if (std::memchr(searchString, '\0', length) != nullptr) return 0;
     Place place{};
     for (int d = 0; d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
@@ -104,9 +159,14 @@ int SearchSession::search(const char* searchString) {
                     for (int l = 0; l < lines; ++l) {
                         const LineElement* line = speech->repeatedAt(l);
                         if (line == nullptr || line->text() == nullptr) continue;
+                        // A shorter text cannot hold the string: passing it over keeps a huge
+                        // search string from costing its own length on every line.
+                        if (line->textSize() < length) continue;
                         if (std::strstr(line->text(), searchString) == nullptr) continue;
                         place.line = {line, l};
                         report(++occurrence, place);
+                        // A failed write stops the search at once: the rest would be lost too.
+                        if (!checkOutput()) return occurrence;
                     }
                 }
             }

@@ -2,6 +2,7 @@
 #ifndef PLAYSEARCH_TOOL_SEARCHSESSION_H
 #define PLAYSEARCH_TOOL_SEARCHSESSION_H
 
+#include <cstddef>
 #include <cstdio>
 
 class BoundElement;
@@ -9,34 +10,55 @@ class DocumentBuilder;
 class LineSource;
 
 /// Prompts for a search string, reports every LINE of every loaded play that contains it, and
-/// asks again, until an empty line or the end of input. Only reads the documents.
+/// asks again, until an empty line or the end of input, or until reading or writing fails. Only
+/// reads the documents.
 class SearchSession {
 public:
-    /// Room for a search string and its terminating zero byte.
-    static constexpr int bufferSize = 2000;
+    /// How the searches ended.
+    enum class Ending {
+        finished,     ///< an empty line or the end of input
+        writeFailed,  ///< writing to the output failed; errorNumber() says why
+        readFailed,   ///< reading the input failed (not its end); errorNumber() says why
+        outOfMemory,  ///< a search line could not be held
+    };
 
     /// Searches `documentCount` slots of `documents` (a slot may be none), reading search strings
     /// from `input` and writing prompts and reports to `output`. Keeps the pointers, not copies.
     SearchSession(const DocumentBuilder* const* documents, int documentCount, std::FILE* input,
                   std::FILE* output);
+    /// Releases the search string buffer.
+    ~SearchSession();
+
+    SearchSession(const SearchSession&) = delete;
+    SearchSession& operator=(const SearchSession&) = delete;
 
     /// Takes the lines from `source` instead of the input stream (a line editor at a terminal);
     /// none restores the stream. The source is kept, not owned.
     void setLineSource(LineSource* source);
 
-    /// Runs searches until readSearchString gives false.
-    void run();
+    /// Runs searches until readSearchString gives false or a report cannot be written.
+    Ending run();
 
-    /// Writes the prompt, flushes it so that a driving program sees it, and reads one line into
-    /// `buffer` (bufferSize bytes) without its line end; a carriage return just before the line
-    /// feed is dropped too. A longer line keeps its first bufferSize - 1 bytes and the rest of it
-    /// is discarded. False at the end of input before any byte, or for an empty line.
+    /// Writes the prompt, flushes it so that a driving program sees it, and reads one line of any
+    /// length into the search string without its line end; a carriage return just before the
+    /// line feed is dropped too. False at the end of input before any byte, for an empty line,
+    /// for a line that starts with a zero byte, and when reading or writing failed (see ending).
     /// With a line source set, the line's bytes come from it and follow the same rules.
-    bool readSearchString(char* buffer);
+    bool readSearchString();
+    /// The last line read, zero-terminated; it may hold zero bytes of its own before the end.
+    /// Valid until the next read.
+    const char* searchString() const { return buffer; }
+    std::size_t searchLength() const { return stored; }
 
-    /// Reports every line containing `searchString`, numbering the hits from 1; returns their
-    /// count.
-    int search(const char* searchString);
+    /// Reports every line containing the `length` bytes of `searchString`, numbering the hits
+    /// from 1, and returns their count. A string that holds a zero byte matches no line, since no
+    /// text of a document can hold one. Stops at the first report that cannot be written.
+    int search(const char* searchString, std::size_t length);
+
+    /// finished until reading, writing or memory failed.
+    Ending ending() const { return end; }
+    /// The errno value of the failed read or write.
+    int errorNumber() const { return error; }
 
 private:
     /// One level of a hit's place: the element and its zero-based index among its siblings (for
@@ -56,12 +78,26 @@ private:
 
     void report(int occurrence, const Place& place);
     void writeRow(const Level& level, const char* text);
+    /// Takes `length` bytes just stored in the buffer as one line of input, ended by a line
+    /// feed or not, and applies the rules for line ends, empty lines and zero bytes. Every
+    /// source of lines ends here. False when the line ends the search.
+    bool acceptLine(std::size_t length, bool endedByLineFeed);
+    /// Reads one line from the line source into the buffer; false when the search ends.
+    bool readFromSource();
+    /// Room for `size` bytes in the buffer; false when memory ran out.
+    bool reserveBuffer(std::size_t size);
+    bool checkOutput();
 
     const DocumentBuilder* const* documents;
     int documentCount;
     std::FILE* input;
     std::FILE* output;
     LineSource* lineSource = nullptr;
+    char* buffer = nullptr;  ///< Owned; the search string, grown as lines need.
+    std::size_t bufferSize = 0;
+    std::size_t stored = 0;  ///< Bytes of the search string, its terminating zero not counted.
+    Ending end = Ending::finished;
+    int error = 0;
 };
 
 #endif

@@ -1,6 +1,8 @@
 // playsearch: loads the plays named on the command line, then searches their lines.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #ifdef __GLIBC__
@@ -17,10 +19,14 @@
 namespace {
 
 // Every allocation of the tool passes through here when memory runs out: rather than go on
-// with lost data, say so and stop with the one status other than 0.
+// with lost data, say so and stop with status 1.
 [[noreturn]] void exitOutOfMemory() {
     std::fputs("playsearch: out of memory\n", stderr);
     std::exit(1);
+}
+
+void reportFailure(const char* what, int errorNumber) {
+    std::fprintf(stderr, "playsearch: %s: %s\n", what, std::strerror(errorNumber));
 }
 
 }  // namespace
@@ -35,12 +41,41 @@ int main(int argc, char** argv) {
 #endif
     DocumentTable documents;
     if (!documents.load(argc - 1, argv + 1, stderr)) exitOutOfMemory();
-    SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
+    int status = 0;
+    bool outputFailed = false;
+    {
+        SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
 #ifdef PLAYSEARCH_LINE_EDITING
-    // Only a person at a terminal gets line editing; pipes and files are read as they are.
-    LineEditor editor;
-    if (editor.open(stdin, stdout, stderr)) session.setLineSource(&editor);
+        // Only a person at a terminal gets line editing; pipes and files are read as they are.
+        LineEditor editor;
+        if (editor.open(stdin, stdout, stderr)) session.setLineSource(&editor);
 #endif
-    session.run();
-    return 0;
+        switch (session.run()) {
+            case SearchSession::Ending::finished:
+                break;
+            case SearchSession::Ending::writeFailed:
+                reportFailure("write error", session.errorNumber());
+                outputFailed = true;
+                status = 1;
+                break;
+            case SearchSession::Ending::readFailed:
+                reportFailure("read error", session.errorNumber());
+                status = 1;
+                break;
+            case SearchSession::Ending::outOfMemory:
+                std::fputs("playsearch: out of memory\n", stderr);
+                status = 1;
+                break;
+        }
+    }
+    // Results that never reached their file are no results: the last bytes are checked too.
+    const bool failedBefore = std::ferror(stdout) != 0;
+    if ((std::fclose(stdout) != 0 || failedBefore) && !outputFailed) {
+        reportFailure("write error", errno != 0 ? errno : EIO);
+        status = 1;
+    }
+    // A lost message does not spoil the results, but the run must not look clean. The stream
+    // stays open for whatever the runtime has to say at exit (sanitizers, memory checkers).
+    if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) status = 1;
+    return status;
 }

@@ -103,6 +103,11 @@ bool XmlStreamParser::startDocument() {
     XML_SetUnparsedEntityDeclHandler(parser, onUnparsedEntityDecl);
     XML_SetNotationDeclHandler(parser, onNotationDecl);
     XML_SetNamespaceDeclHandler(parser, onStartNamespaceDecl, onEndNamespaceDecl);
+#ifdef PLAYSEARCH_HAVE_REPARSE_DEFERRAL
+    // An unfinished token is parsed again only once enough new bytes have come, not from its
+    // start with every chunk: on by default in fixed versions, asked for here all the same.
+    XML_SetReparseDeferralEnabled(parser, XML_TRUE);
+#endif
     return true;
 }
 

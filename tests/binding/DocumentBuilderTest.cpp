@@ -13,22 +13,17 @@
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
 #include "support/ChunkFeeder.h"
+#include "support/ElementScript.h"
+#include "support/StarvedAllocation.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
 
-/// The bound tree as one line per element, indented by depth, with each element's own text.
-void dump(const BoundElement* element, int depth, std::string& out) {
-    if (element == nullptr) return;
-    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + element->elementName();
-    if (element->text() != nullptr) out += " [" + std::string(element->text()) + "]";
-    out += "\n";
-    dump(element->singleChild(), depth + 1, out);
-    for (std::int32_t i = 0; i < element->repeatedCount(); ++i)
-        dump(element->repeatedAt(i), depth + 1, out);
-}
-
-std::string bind(const std::string& document, std::size_t chunk, bool* accepted = nullptr) {
+/// The tree bound from `document` fed in chunks of `chunk` bytes; the `starved`-th allocation
+/// fails (none for 0), and `dropped` tells whether the builder said it lost something.
+std::string bind(const std::string& document, std::size_t chunk, bool* accepted = nullptr,
+                 long starved = 0, bool* dropped = nullptr) {
+    starveAllocation(starved);
     DocumentBuilder builder(nullptr);
     XmlStreamParser parser(&builder, true);
     char* errorText = nullptr;
@@ -36,9 +31,15 @@ std::string bind(const std::string& document, std::size_t chunk, bool* accepted 
         feedInChunks(parser, document.data(), document.size(), chunk, errorText, nullptr);
     delete[] errorText;
     if (accepted != nullptr) *accepted = ok;
+    if (dropped != nullptr) *dropped = builder.droppedData();
     std::string out;
-    dump(builder.play(), 0, out);
+    describeTree(builder.play(), 0, out);
     return out;
+}
+
+std::string bindStarved(const std::string& document, long starved, bool& dropped) {
+    bool* const noVerdict = nullptr;
+    return bind(document, std::size_t{1024}, noVerdict, starved, &dropped);
 }
 
 }  // namespace
@@ -90,4 +91,26 @@ TEST(DocumentBuilder, FailedParseKeepsWhatWasBoundSoFar) {
     EXPECT_EQ(bind("<PLAY><TITLE>Half</TITLE><ACT><TITLE>open", 1024, &accepted),
               "PLAY\n  TITLE [Half]\n  ACT\n    TITLE [open]\n");
     EXPECT_FALSE(accepted);
+}
+
+// Every allocation of a binding in turn fails: the builder says that it lost something exactly
+// when its tree differs from the whole one (a failure that costs nothing, such as giving back
+// spare room, must not be told).
+TEST(DocumentBuilder, TellsExactlyWhenItsTreeLostSomething) {
+    const std::string document =
+        "<PLAY><TITLE>T</TITLE><ACT><TITLE>I</TITLE><SCENE><TITLE></TITLE><SPEECH>"
+        "<SPEAKER>A</SPEAKER><LINE>one &amp; two, and a line long enough to outgrow a block</LINE>"
+        "<LINE/><LINE>three</LINE></SPEECH></SCENE></ACT></PLAY>";
+    bool dropped = true;
+    const std::string whole = bindStarved(document, 0, dropped);
+    EXPECT_FALSE(dropped);
+    const long allocations = allocationsSinceStarving();
+    ASSERT_GT(allocations, 10);
+    int told = 0;
+    for (long n = 1; n <= allocations; ++n) {
+        const std::string tree = bindStarved(document, n, dropped);
+        EXPECT_EQ(dropped, tree != whole) << "allocation " << n << " failed; tree:\n" << tree;
+        told += dropped ? 1 : 0;
+    }
+    EXPECT_GT(told, allocations / 2) << told << " of " << allocations;
 }

@@ -35,6 +35,17 @@ inline BoundElement* runScript(BoundElement* current, const std::string& script)
     return current;
 }
 
+/// A bound tree as one line per element, indented by depth, with each element's own text.
+inline void describeTree(const BoundElement* element, int depth, std::string& out) {
+    if (element == nullptr) return;
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + element->elementName();
+    if (element->text() != nullptr) out += " [" + std::string(element->text()) + "]";
+    out += "\n";
+    describeTree(element->singleChild(), depth + 1, out);
+    for (std::int32_t i = 0; i < element->repeatedCount(); ++i)
+        describeTree(element->repeatedAt(i), depth + 1, out);
+}
+
 /// Collects what is written to a C stream, for checking diagnostics byte for byte.
 class CapturedStream {
 public:

@@ -125,15 +125,34 @@ TEST(HostileInput, MalformedDocumentsFailWithTheParsersMessage) {
     }
 }
 
-TEST(HostileInput, HugeAttributeLoads) {
-    Scratch scratch;
-    scratch.write("attribute.xml", "<PLAY big=\"" + std::string(10u << 20, 'v') +
-                                       "\"><ACT><SCENE><SPEECH><LINE>after the attribute"
-                                       "</LINE></SPEECH></SCENE></ACT></PLAY>\n");
-    const ToolResult result = scratch.run({"attribute.xml", "witness.xml"}, "after\nwind\n");
-    EXPECT_EQ(result.standardError, parsing("attribute.xml") + parsing("witness.xml"));
-    EXPECT_EQ(result.standardOutput, prompt + bareHit(1, "(not found)", "after the attribute") +
-                                         prompt + witnessHit(1, 2) + prompt);
+// One token of megabytes, which an Expat without the large-token fix re-scans from its start on
+// every chunk (minutes for these); each loads, and so does the document after it.
+TEST(HostileInput, LargeTokensLoad) {
+#ifdef PLAYSEARCH_SLOW_EXPAT
+    GTEST_SKIP() << "built with PLAYSEARCH_ALLOW_SLOW_EXPAT: this Expat re-scans large tokens";
+#endif
+    const std::string body =
+        "<ACT><SCENE><SPEECH><LINE>after the token</LINE></SPEECH></SCENE></ACT></PLAY>\n";
+    const std::string tenMegabytes(10u << 20, 'v');
+    const struct Case {
+        const char* name;
+        std::string document;
+    } cases[] = {
+        {"attribute.xml", "<PLAY big=\"" + tenMegabytes + "\">" + body},
+        {"comment.xml", "<PLAY><!--" + tenMegabytes + "-->" + body},
+        {"instruction.xml", "<PLAY><?render " + tenMegabytes + "?>" + body},
+        {"tag_name.xml", "<PLAY><n" + std::string(2u << 20, 'n') + "/>" + body},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        scratch.write(c.name, c.document);
+        const ToolResult result = scratch.run({c.name, "witness.xml"}, "after\nwind\n");
+        EXPECT_EQ(result.standardError, parsing(c.name) + parsing("witness.xml"));
+        EXPECT_EQ(result.standardOutput, prompt + bareHit(1, "(not found)", "after the token") +
+                                             prompt + witnessHit(1, 2) + prompt);
+        EXPECT_EQ(result.status, 0);
+    }
 }
 
 TEST(HostileInput, Utf16DocumentIsSearchedInUtf8) {
@@ -165,10 +184,12 @@ TEST(HostileInput, PathsThatAreNotUtf8AreWrittenBackByteForByte) {
 
 TEST(HostileInput, SearchInputWithZeroBytesAndWithoutLineFeeds) {
     Scratch scratch;
-    // A zero byte ends the search string; one at the start of a line ends the search.
-    ToolResult result = scratch.run({"witness.xml"}, std::string("wi\0zz\n\0wind\nwind\n", 17));
-    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 1) + prompt);
-    // Ten megabytes without a line feed: one search for the first 1999 bytes, then the end.
+    // A string holding a zero byte matches nothing (not even what stands before the zero byte),
+    // and the search goes on; a zero byte at the start of a line ends it.
+    ToolResult result =
+        scratch.run({"witness.xml"}, std::string("wi\0nd\nwind\n\0wind\nwind\n", 23));
+    EXPECT_EQ(result.standardOutput, prompt + prompt + witnessHit(1, 1) + prompt);
+    // Ten megabytes without a line feed: one search for all of it, then the end.
     result = scratch.run({"witness.xml"}, std::string(10u << 20, 'w'));
     EXPECT_EQ(result.standardOutput, prompt + prompt);
     EXPECT_EQ(result.standardError, parsing("witness.xml"));
@@ -187,4 +208,22 @@ TEST(HostileInput, ExhaustedMemoryStopsWithStatusOne) {
     EXPECT_EQ(result.standardError, parsing("big.xml") + "playsearch: out of memory\n");
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.status, 1);
+}
+
+TEST(HostileInput, DocumentExpatCannotHoldIsAParseFailure) {
+#ifdef PLAYSEARCH_BINARY_SANITIZED
+    GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
+#endif
+#ifdef PLAYSEARCH_SLOW_EXPAT
+    GTEST_SKIP() << "built with PLAYSEARCH_ALLOW_SLOW_EXPAT: this Expat re-scans large tokens";
+#endif
+    // Expat keeps an unfinished token whole, which needs more than 64 MB here; the tree needs
+    // almost nothing, so it is Expat's own allocation that fails.
+    Scratch scratch;
+    scratch.write("token.xml", "<PLAY big=\"" + std::string(24u << 20, 'v') + "\"/>\n");
+    const ToolResult result = scratch.run({"token.xml", "witness.xml"}, "wind\n", 64ul << 20);
+    EXPECT_EQ(result.standardError, parsing("token.xml") + failed("token.xml", 1, "out of memory") +
+                                        parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 2) + prompt);
+    EXPECT_EQ(result.status, 0);
 }

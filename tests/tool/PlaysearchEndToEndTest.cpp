@@ -2,6 +2,8 @@
 // compared byte for byte with the files of each case under cases/.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -86,4 +88,61 @@ TEST(Interactive, EachPromptArrivesBeforeTheToolWaits) {
 
     tool.send("\n");
     EXPECT_EQ(tool.wait(patience), 0);
+}
+
+// A write or read that fails is reported and makes the status 1; a failed write to standard
+// output stops the run at once, so the input (a pipe that never ends) is not read to its end.
+namespace {
+
+ToolStreams ledTo(const char* input, const char* output, const char* error) {
+    ToolStreams streams;
+    streams.inputPath = input;
+    streams.outputPath = output;
+    streams.errorPath = error;
+    streams.seconds = 30;
+    return streams;
+}
+
+/// Output into a pipe nobody reads, input from one that never ends.
+ToolStreams deadPipe(bool ignoreBrokenPipe) {
+    ToolStreams streams = ledTo("", "", "");
+    streams.outputIntoClosedPipe = true;
+    streams.inputStaysOpen = true;
+    streams.ignoreBrokenPipe = ignoreBrokenPipe;
+    return streams;
+}
+
+}  // namespace
+
+TEST(EndToEndStreams, FailedWritesAndReadsAreReported) {
+    const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
+    const std::string parsing = "Parsing file : alpha.xml\n";
+    const std::string hit =
+        "FOUND OCCURANCE number 1:\n PLAY 1: Alpha\n ACT 1: ACT I\n"
+        " SCENE 1: SCENE I. A hall.\n SPEECH 1: ANNA\n"
+        " LINE 2: Wind me a clock and set it by the sun.\n\n";
+    struct Case {
+        const char* name;
+        ToolStreams streams;
+        std::string standardOutput;  // not captured where the stream is led elsewhere
+        std::string standardError;
+        int status;
+    } cases[] = {
+        {"output full", ledTo("", "/dev/full", ""), "",
+         parsing + "playsearch: write error: No space left on device\n", 1},
+        {"error output full", ledTo("", "", "/dev/full"), prompt + hit + prompt, "", 1},
+        {"closed pipe, SIGPIPE ignored", deadPipe(true), "",
+         parsing + "playsearch: write error: Broken pipe\n", 1},
+        {"closed pipe, SIGPIPE by default", deadPipe(false), "", parsing, 128 + SIGPIPE},
+        {"input a folder", ledTo(".", "", ""), prompt,
+         parsing + "playsearch: read error: Is a directory\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult result =
+            runToolWith(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml"}, "clock\n", c.streams);
+        EXPECT_EQ(result.standardOutput, c.standardOutput);
+        EXPECT_EQ(result.standardError, c.standardError);
+        EXPECT_EQ(result.status, c.status);
+    }
 }

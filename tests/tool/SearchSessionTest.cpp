@@ -1,14 +1,19 @@
-// Reading search strings: line ends, overlong lines, zero bytes and the end of input.
+// Reading search strings (line ends, long lines, zero bytes, the end of input), matching whole
+// strings, and what a failed read or write does to the session.
 #include "tool/SearchSession.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "binding/DocumentBuilder.h"
 #include "support/ElementScript.h"
 #include "tool/LineSource.h"
+#include "xml/XmlStreamParser.h"
 
 namespace {
 
@@ -20,8 +25,9 @@ std::vector<std::string> readAll(const std::string& input, std::string* prompts 
     CapturedStream out;
     SearchSession session(nullptr, 0, in, out.get());
     std::vector<std::string> strings;
-    char buffer[SearchSession::bufferSize];
-    while (session.readSearchString(buffer)) strings.emplace_back(buffer);
+    while (session.readSearchString())
+        strings.emplace_back(session.searchString(), session.searchLength());
+    EXPECT_EQ(session.ending(), SearchSession::Ending::finished);
     std::fclose(in);
     if (prompts != nullptr) *prompts = out.contents();
     return strings;
@@ -30,7 +36,7 @@ std::vector<std::string> readAll(const std::string& input, std::string* prompts 
 using Strings = std::vector<std::string>;
 
 /// Hands out its lines, then the end of input.
-class ScriptedLines : public LineSource {
+class ScriptedLines final : public LineSource {
 public:
     explicit ScriptedLines(Strings lines) : lines(std::move(lines)) {}
     bool readLine(const char*& line, int& length, int& readError) override {
@@ -51,7 +57,7 @@ private:
 
 TEST(SearchSessionInput, LinesAndTheirEnds) {
     const std::string x1999(1999, 'x');
-    const std::string x1998(1998, 'x');
+    const std::string x5000(5000, 'x');
     struct Case {
         std::string input;
         Strings expected;
@@ -65,13 +71,11 @@ TEST(SearchSessionInput, LinesAndTheirEnds) {
         {"wind\r\nrain\r\n\r\nlost\r\n", {"wind", "rain"}},  // CR LF: the CR is dropped
         {"\r\n", {}},
         {"cr\rinside\r\n", {"cr\rinside"}},
-        {"cr at end\r", {"cr at end\r"}},          // no line feed follows it
-        {x1999 + "yyy\nnext\n", {x1999, "next"}},  // rest of an overlong line dropped
-        {x1999 + "\nnext\n", {x1999, "next"}},
-        {x1998 + "\r\n", {x1998}},
-        {x1999 + "\r\n", {x1999}},
-        {std::string("ab\0cd\nef\n", 9), {"ab", "ef"}},  // a zero byte ends the string
-        {std::string("\0ab\nef\n", 7), {}},              // ... and an empty one the search
+        {"cr at end\r", {"cr at end\r"}},                  // no line feed follows it
+        {x1999 + "yyy\nnext\n", {x1999 + "yyy", "next"}},  // long lines are kept whole
+        {x5000 + "\r\n" + x5000 + "\n", {x5000, x5000}},
+        {std::string("ab\0cd\nef\n", 9), {std::string("ab\0cd", 5), "ef"}},
+        {std::string("\0ab\nef\n", 7), {}},  // a zero byte first ends the search
         {"caf\xc3\xa9\n", {"caf\xc3\xa9"}},
     };
     for (const Case& c : cases)
@@ -88,7 +92,133 @@ TEST(SearchSessionInput, PromptPrecedesEveryReadIncludingTheLast) {
 TEST(SearchSessionInput, LongInputWithoutLineFeedIsOneSearch) {
     const Strings got = readAll(std::string(1 << 20, 'z'));
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], std::string(1999, 'z'));
+    EXPECT_EQ(got[0], std::string(1 << 20, 'z'));
+}
+
+namespace {
+
+/// A document whose lines are `lines`, one speech of one scene of one act.
+class OneSpeech {
+public:
+    explicit OneSpeech(const std::vector<std::string>& lines) : builder(nullptr) {
+        std::string xml = "<PLAY><ACT><SCENE><SPEECH>";
+        for (const std::string& line : lines) xml += "<LINE>" + line + "</LINE>";
+        xml += "</SPEECH></SCENE></ACT></PLAY>";
+        XmlStreamParser parser(&builder, true);
+        char* errorText = nullptr;
+        EXPECT_TRUE(
+            parser.parse(xml.data(), static_cast<int>(xml.size()), true, errorText, nullptr));
+        delete[] errorText;
+    }
+    const DocumentBuilder* const* slots() const { return &document; }
+
+private:
+    DocumentBuilder builder;
+    const DocumentBuilder* document = &builder;
+};
+
+/// An output stream that takes `budget` bytes, then fails every write with ENOSPC; counts the
+/// write calls that came after the first failure.
+class FailingOutput {
+public:
+    explicit FailingOutput(std::size_t budget) : budget(budget) {
+        cookie_io_functions_t functions{};
+        functions.write = [](void* self, const char*, std::size_t size) -> ssize_t {
+            return static_cast<FailingOutput*>(self)->take(size);
+        };
+        stream = fopencookie(this, "w", functions);
+        std::setvbuf(stream, nullptr, _IONBF, 0);  // every write reaches take at once
+    }
+    ~FailingOutput() { std::fclose(stream); }
+    FailingOutput(const FailingOutput&) = delete;
+    FailingOutput& operator=(const FailingOutput&) = delete;
+
+    std::FILE* get() const { return stream; }
+    std::string written;
+    int writesAfterFailure = 0;
+
+private:
+    ssize_t take(std::size_t size) {
+        if (failed || written.size() + size > budget) {
+            writesAfterFailure += failed ? 1 : 0;
+            failed = true;
+            errno = ENOSPC;
+            return -1;
+        }
+        written.append(size, '.');
+        return static_cast<ssize_t>(size);
+    }
+    std::size_t budget;
+    bool failed = false;
+    std::FILE* stream = nullptr;
+};
+
+std::FILE* inputOf(const std::string& text) {
+    std::FILE* in = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), in);
+    std::rewind(in);
+    return in;
+}
+
+}  // namespace
+
+TEST(SearchSessionMatch, WholeStringOrNothing) {
+    const std::string a1999(1999, 'a');
+    const OneSpeech play({a1999 + "X", "the wind is high", "x"});
+    struct Case {
+        std::string search;
+        int hits;
+    } cases[] = {
+        {a1999 + "X", 1},
+        {a1999 + "Y", 0},  // the first 1999 bytes alone would match
+        {a1999 + "XX", 0},
+        {"wind", 1},
+        {std::string("wi\0nd", 5), 0},  // no text holds a zero byte
+        {std::string("x\0", 2), 0},
+        {"x", 1},
+    };
+    for (const Case& c : cases) {
+        CapturedStream out;
+        SearchSession session(play.slots(), 1, nullptr, out.get());
+        EXPECT_EQ(session.search(c.search.data(), c.search.size()), c.hits)
+            << testing::PrintToString(c.search.substr(0, 12)) << " of " << c.search.size();
+    }
+}
+
+TEST(SearchSessionFailure, WriteErrorAtThePromptStopsBeforeReading) {
+    FailingOutput out(0);
+    std::FILE* in = inputOf("wind\n");
+    SearchSession session(nullptr, 0, in, out.get());
+    EXPECT_EQ(session.run(), SearchSession::Ending::writeFailed);
+    EXPECT_EQ(session.errorNumber(), ENOSPC);
+    EXPECT_EQ(std::ftell(in), 0);
+    std::fclose(in);
+}
+
+TEST(SearchSessionFailure, WriteErrorInAReportStopsTheSearchAtOnce) {
+    const OneSpeech play(std::vector<std::string>(100, "wind"));
+    // Room for the prompt and a little of the first report.
+    FailingOutput out(80);
+    std::FILE* in = inputOf("wind\nwind\n");
+    SearchSession session(play.slots(), 1, in, out.get());
+    EXPECT_EQ(session.run(), SearchSession::Ending::writeFailed);
+    EXPECT_EQ(session.errorNumber(), ENOSPC);
+    // The rest of the failed report may still be tried, a few writes; all hundred would be
+    // well over a thousand.
+    EXPECT_LT(out.writesAfterFailure, 20) << "went on past the report that failed";
+    EXPECT_EQ(std::ftell(in), 5) << "read on after the failure";
+    std::fclose(in);
+}
+
+TEST(SearchSessionFailure, ReadErrorIsNotTheEndOfInput) {
+    std::FILE* in = std::fopen("/dev/null", "w");  // reading it fails
+    ASSERT_NE(in, nullptr);
+    CapturedStream out;
+    SearchSession session(nullptr, 0, in, out.get());
+    EXPECT_FALSE(session.readSearchString());
+    EXPECT_EQ(session.ending(), SearchSession::Ending::readFailed);
+    EXPECT_EQ(session.errorNumber(), EBADF);
+    std::fclose(in);
 }
 
 // Lines from a source obey the same rules as lines from the stream, the session still writes
@@ -102,8 +232,9 @@ TEST(SearchSessionInput, LinesFromASourceFollowTheStreamRules) {
         {{}, {}},
         {{"wind\n", "rain"}, {"wind", "rain"}},  // with or without the line feed
         {{"wind\r\n", "\r\n", "lost\n"}, {"wind"}},
-        {{x1999 + "yyy\n", "next\n"}, {x1999, "next"}},
-        {{std::string("ab\0cd\n", 6), std::string("\0x\n", 3), "lost\n"}, {"ab"}},
+        {{x1999 + "yyy\n", "next\n"}, {x1999 + "yyy", "next"}},  // long lines are kept whole
+        {{std::string("ab\0cd\n", 6), std::string("\0x\n", 3), "lost\n"},
+         {std::string("ab\0cd", 5)}},
     };
     for (const Case& c : cases) {
         std::FILE* in = std::tmpfile();
@@ -114,9 +245,10 @@ TEST(SearchSessionInput, LinesFromASourceFollowTheStreamRules) {
         ScriptedLines source(c.lines);
         session.setLineSource(&source);
         Strings got;
-        char buffer[SearchSession::bufferSize];
-        while (session.readSearchString(buffer)) got.emplace_back(buffer);
+        while (session.readSearchString())
+            got.emplace_back(session.searchString(), session.searchLength());
         EXPECT_EQ(got, c.expected) << testing::PrintToString(c.lines);
+        EXPECT_EQ(session.ending(), SearchSession::Ending::finished);
         const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
         std::string prompts;
         for (std::size_t i = 0; i <= got.size(); ++i) prompts += prompt;
@@ -124,4 +256,20 @@ TEST(SearchSessionInput, LinesFromASourceFollowTheStreamRules) {
         EXPECT_EQ(std::ftell(in), 0L);
         std::fclose(in);
     }
+}
+
+TEST(SearchSessionFailure, ReadErrorFromASourceIsReported) {
+    /// Fails its first read as a broken terminal would.
+    class BrokenLines final : public LineSource {
+    public:
+        bool readLine(const char*&, int&, int& readError) override {
+            readError = EIO;
+            return false;
+        }
+    } source;
+    CapturedStream out;
+    SearchSession session(nullptr, 0, nullptr, out.get());
+    session.setLineSource(&source);
+    EXPECT_EQ(session.run(), SearchSession::Ending::readFailed);
+    EXPECT_EQ(session.errorNumber(), EIO);
 }

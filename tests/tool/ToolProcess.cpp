@@ -55,6 +55,90 @@ std::string temporaryFile(const std::string& contents, int& fd) {
     return name;
 }
 
+/// Waits for `pid`, killing it once `seconds` have passed; gives the raw status.
+int waitBounded(pid_t pid, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return raw;
+}
+
+ToolResult runProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                      const std::string& input, const ToolStreams& streams,
+                      unsigned long addressSpaceLimit) {
+    ToolResult result;
+    std::vector<std::string> scratchFiles;
+    int in = -1, out = -1, err = -1;
+    int inputFeed = -1;  // the writing end of a pipe that stays open until the program ends
+    if (!streams.inputPath.empty()) {
+        in = open(streams.inputPath.c_str(), O_RDONLY);
+    } else if (streams.inputStaysOpen) {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            in = ends[0];
+            inputFeed = ends[1];
+            // Small inputs only: the pipe must take it all before the program starts.
+            if (write(inputFeed, input.data(), input.size()) < 0) close(inputFeed);
+        }
+    } else {
+        scratchFiles.push_back(temporaryFile(input, in));
+    }
+    const bool captureOutput = streams.outputPath.empty() && !streams.outputIntoClosedPipe;
+    if (!streams.outputPath.empty()) {
+        out = open(streams.outputPath.c_str(), O_WRONLY);
+    } else if (streams.outputIntoClosedPipe) {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            close(ends[0]);
+            out = ends[1];
+        }
+    } else {
+        scratchFiles.push_back(temporaryFile("", out));
+    }
+    const bool captureError = streams.errorPath.empty();
+    if (captureError) {
+        scratchFiles.push_back(temporaryFile("", err));
+    } else {
+        err = open(streams.errorPath.c_str(), O_WRONLY);
+    }
+
+    const std::vector<std::string> command = toolCommand(arguments);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, streams.ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (inputFeed >= 0) close(inputFeed);
+        if (addressSpaceLimit != 0) {
+            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        execInChild(directory, command);
+    }
+    if (pid > 0) result.status = decodeStatus(waitBounded(pid, streams.seconds));
+    if (inputFeed >= 0) close(inputFeed);
+    if (captureOutput) {
+        lseek(out, 0, SEEK_SET);
+        result.standardOutput = readAll(out);
+    }
+    if (captureError) {
+        lseek(err, 0, SEEK_SET);
+        result.standardError = readAll(err);
+    }
+    for (int fd : {in, out, err})
+        if (fd >= 0) close(fd);
+    for (const std::string& name : scratchFiles) unlink(name.c_str());
+    return result;
+}
+
 }  // namespace
 
 std::vector<std::string> toolCommand(const std::vector<std::string>& arguments) {
@@ -71,32 +155,14 @@ std::vector<std::string> toolCommand(const std::vector<std::string>& arguments) 
 
 ToolResult runTool(const std::string& directory, const std::vector<std::string>& arguments,
                    const std::string& input, unsigned long addressSpaceLimit) {
-    ToolResult result;
-    int in = -1, out = -1, err = -1;
-    const std::string inName = temporaryFile(input, in);
-    const std::string outName = temporaryFile("", out);
-    const std::string errName = temporaryFile("", err);
-    const std::vector<std::string> command = toolCommand(arguments);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (addressSpaceLimit != 0) {
-            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        execInChild(directory, command);
-    }
-    int raw = 0;
-    if (pid > 0 && waitpid(pid, &raw, 0) == pid) result.status = decodeStatus(raw);
-    lseek(out, 0, SEEK_SET);
-    lseek(err, 0, SEEK_SET);
-    result.standardOutput = readAll(out);
-    result.standardError = readAll(err);
-    for (int fd : {in, out, err}) close(fd);
-    for (const std::string& name : {inName, outName, errName}) unlink(name.c_str());
-    return result;
+    ToolStreams streams;
+    streams.seconds = 3600;  // the test's own time limit governs
+    return runProgram(directory, arguments, input, streams, addressSpaceLimit);
+}
+
+ToolResult runToolWith(const std::string& directory, const std::vector<std::string>& arguments,
+                       const std::string& input, const ToolStreams& streams) {
+    return runProgram(directory, arguments, input, streams, 0);
 }
 
 InteractiveTool::InteractiveTool(const std::string& directory,

@@ -21,6 +21,24 @@ std::vector<std::string> toolCommand(const std::vector<std::string>& arguments);
 ToolResult runTool(const std::string& directory, const std::vector<std::string>& arguments,
                    const std::string& input, unsigned long addressSpaceLimit = 0);
 
+/// Where a run's standard streams lead when not to the captured files of runTool.
+struct ToolStreams {
+    std::string inputPath;   ///< standard input read from here instead of `input` (a folder, say)
+    std::string outputPath;  ///< standard output written here instead of captured (/dev/full)
+    std::string errorPath;   ///< the same for standard error
+    /// Standard output is a pipe whose reading end is closed before the program starts.
+    bool outputIntoClosedPipe = false;
+    /// `input` comes through a pipe that stays open, so only the program itself ends the run.
+    bool inputStaysOpen = false;
+    /// The program starts with SIGPIPE ignored, as many parents leave it; else its default.
+    bool ignoreBrokenPipe = false;
+    double seconds = 60;  ///< then the program is killed (status 128 + 9)
+};
+
+/// runTool with the streams led elsewhere.
+ToolResult runToolWith(const std::string& directory, const std::vector<std::string>& arguments,
+                       const std::string& input, const ToolStreams& streams);
+
 /// A running program whose standard input and output are pipes, for driving it step by step.
 class InteractiveTool {
 public:
