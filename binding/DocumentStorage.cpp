@@ -1,0 +1,296 @@
+// DocumentStorage: size classes over large chunks, a region for line texts, large blocks apart.
+#include "binding/DocumentStorage.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAYSEARCH_STORAGE_POISONS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(PLAYSEARCH_STORAGE_POISONS)
+#define PLAYSEARCH_STORAGE_POISONS 1
+#endif
+
+#ifdef PLAYSEARCH_STORAGE_POISONS
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+#ifdef PLAYSEARCH_STORAGE_POISONS
+void poison(const void* room, std::size_t size) { ASAN_POISON_MEMORY_REGION(room, size); }
+void unpoison(const void* room, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(room, size); }
+#else
+void poison(const void*, std::size_t) {}
+void unpoison(const void*, std::size_t) {}
+#endif
+
+// Chunks start small, so that a short document takes little, and double up to a size at which
+// asking the general heap costs nothing next to filling the chunk.
+constexpr std::size_t firstChunkSize = 8 * 1024;
+constexpr std::size_t largestChunkSize = 1024 * 1024;
+
+constexpr std::size_t roundedSize(std::size_t size) {
+    return (size + 7) & ~static_cast<std::size_t>(7);
+}
+
+// Like the non-throwing new: when the heap says no, an installed new-handler may free memory (or
+// end the program) before the request gives up.
+void* obtain(void* old, std::size_t size) {
+    for (;;) {
+        void* got = old != nullptr ? std::realloc(old, size) : std::malloc(size);
+        if (got != nullptr) return got;
+        const std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr) return nullptr;
+        try {
+            handler();
+        } catch (...) {
+            return nullptr;
+        }
+    }
+}
+
+}  // namespace
+
+struct DocumentStorage::Chunk {
+    Chunk* next;
+    std::size_t size;  ///< The whole chunk, this header included.
+};
+
+struct alignas(16) DocumentStorage::LargeBlock {
+    LargeBlock* previous;
+    LargeBlock* next;
+    std::size_t size;  ///< The block's bytes after this header.
+};
+
+namespace {
+
+constexpr std::size_t chunkHeader = roundedSize(sizeof(void*) + sizeof(std::size_t));
+
+}  // namespace
+
+#ifdef PLAYSEARCH_PLAIN_HEAP
+DocumentStorage::DocumentStorage() : DocumentStorage(false) {}
+#else
+DocumentStorage::DocumentStorage() : DocumentStorage(true) {}
+#endif
+
+DocumentStorage::DocumentStorage(bool pooled)
+    : isPooled(pooled), nextChunkSize(firstChunkSize), nextLineChunkSize(firstChunkSize) {}
+
+DocumentStorage::~DocumentStorage() {
+    releaseChunks(chunks);
+    releaseChunks(lineChunks);
+    while (large != nullptr) {
+        LargeBlock* next = large->next;
+        std::free(large);
+        large = next;
+    }
+}
+
+DocumentStorage& DocumentStorage::generalHeap() {
+    static DocumentStorage heap(false);
+    return heap;
+}
+
+void DocumentStorage::releaseChunks(Chunk*& list) {
+    while (list != nullptr) {
+        Chunk* next = list->next;
+        unpoison(list, list->size);
+        std::free(list);
+        list = next;
+    }
+}
+
+bool DocumentStorage::startChunk(std::size_t minimum, Chunk*& list, std::size_t& nextSize,
+                                 char*& chunkCursor, char*& chunkEnd) {
+    std::size_t size = nextSize;
+    if (size < chunkHeader + minimum) size = roundedSize(chunkHeader + minimum);
+    auto* chunk = static_cast<Chunk*>(obtain(nullptr, size));
+    if (chunk == nullptr) return false;
+    chunk->next = list;
+    chunk->size = size;
+    list = chunk;
+    reserved += size;
+    if (nextSize < largestChunkSize) nextSize *= 2;
+    chunkCursor = reinterpret_cast<char*>(chunk) + chunkHeader;
+    chunkEnd = reinterpret_cast<char*>(chunk) + size;
+    poison(chunkCursor, static_cast<std::size_t>(chunkEnd - chunkCursor));
+    return true;
+}
+
+void* DocumentStorage::allocate(std::size_t size) {
+    if (size == 0) return nullptr;
+    if (!isPooled) return ::operator new(size, std::nothrow);
+    if (size > largestPooledBlock) return allocateLarge(size);
+    return allocateSmall(roundedSize(size));
+}
+
+void* DocumentStorage::allocateSmall(std::size_t rounded) {
+    void*& freeList = freeLists[rounded / 8 - 1];
+    if (freeList != nullptr) {
+        void* block = freeList;
+        unpoison(block, rounded);
+        std::memcpy(&freeList, block, sizeof freeList);
+        return block;
+    }
+    if (static_cast<std::size_t>(end - cursor) < rounded) {
+        // The end of the old chunk is smaller than the largest class, so it serves a class.
+        char* rest = cursor;
+        const std::size_t restSize = static_cast<std::size_t>(end - cursor);
+        if (!startChunk(rounded, chunks, nextChunkSize, cursor, end)) return nullptr;
+        if (restSize >= 8) {
+            unpoison(rest, restSize);
+            release(rest, restSize);
+        }
+    }
+    char* block = cursor;
+    cursor += rounded;
+    unpoison(block, rounded);
+    return block;
+}
+
+void DocumentStorage::release(void* block, std::size_t size) {
+    if (block == nullptr) return;
+    if (!isPooled) {
+        ::operator delete(block);
+        return;
+    }
+    if (size > largestPooledBlock) {
+        releaseLarge(block);
+        return;
+    }
+    const std::size_t rounded = roundedSize(size);
+    void*& freeList = freeLists[rounded / 8 - 1];
+    std::memcpy(block, &freeList, sizeof freeList);
+    freeList = block;
+    poison(block, rounded);
+}
+
+void* DocumentStorage::resize(void* block, std::size_t size, std::size_t newSize,
+                              std::size_t keep) {
+    if (block == nullptr) return allocate(newSize);
+    if (newSize == 0) return nullptr;
+    if (isPooled) {
+        if (size > largestPooledBlock && newSize > largestPooledBlock) {
+            return resizeLarge(block, newSize);
+        }
+        if (size <= largestPooledBlock && newSize <= largestPooledBlock &&
+            roundedSize(size) == roundedSize(newSize)) {
+            return block;
+        }
+    }
+    void* moved = allocate(newSize);
+    if (moved == nullptr) return nullptr;
+    std::memcpy(moved, block, keep);
+    release(block, size);
+    return moved;
+}
+
+void* DocumentStorage::allocateLarge(std::size_t size) {
+    if (size > SIZE_MAX - sizeof(LargeBlock)) return nullptr;
+    auto* header = static_cast<LargeBlock*>(obtain(nullptr, sizeof(LargeBlock) + size));
+    if (header == nullptr) return nullptr;
+    header->previous = nullptr;
+    header->next = large;
+    header->size = size;
+    if (large != nullptr) large->previous = header;
+    large = header;
+    reserved += sizeof(LargeBlock) + size;
+    return header + 1;
+}
+
+void DocumentStorage::releaseLarge(void* block) {
+    LargeBlock* header = static_cast<LargeBlock*>(block) - 1;
+    if (header->previous != nullptr) header->previous->next = header->next;
+    if (header->next != nullptr) header->next->previous = header->previous;
+    if (large == header) large = header->next;
+    reserved -= sizeof(LargeBlock) + header->size;
+    std::free(header);
+}
+
+void* DocumentStorage::resizeLarge(void* block, std::size_t newSize) {
+    if (newSize > SIZE_MAX - sizeof(LargeBlock)) return nullptr;
+    LargeBlock* header = static_cast<LargeBlock*>(block) - 1;
+    const std::size_t oldSize = header->size;
+    // The heap may grow a large block where it stands (or remap its pages) instead of copying.
+    auto* moved = static_cast<LargeBlock*>(obtain(header, sizeof(LargeBlock) + newSize));
+    if (moved == nullptr) return nullptr;
+    moved->size = newSize;
+    if (moved->previous != nullptr) moved->previous->next = moved;
+    if (moved->next != nullptr) moved->next->previous = moved;
+    if (large == header) large = moved;
+    reserved = reserved - oldSize + newSize;
+    return moved + 1;
+}
+
+char* DocumentStorage::resizeLineText(char* text, std::size_t keep, std::size_t room) {
+    if (room == 0) return nullptr;
+    if (!isPooled) return static_cast<char*>(resize(text, keep, room, keep));
+    const bool last = text != nullptr && text == lastLineText;
+    if (last && static_cast<std::size_t>(lineEnd - text) >= room) {
+        // The text that began last ends the region, so it grows or shrinks where it stands.
+        if (text + room > lineCursor) {
+            unpoison(lineCursor, static_cast<std::size_t>(text + room - lineCursor));
+        } else {
+            poison(text + room, static_cast<std::size_t>(lineCursor - (text + room)));
+        }
+        lineCursor = text + room;
+        return text;
+    }
+    if (last && text == reinterpret_cast<char*>(lineChunks) + chunkHeader) {
+        // Alone in its chunk, the text grows with the chunk, which the heap may extend in place.
+        const std::size_t oldSize = lineChunks->size;
+        if (room > SIZE_MAX / 2 - chunkHeader) return nullptr;
+        const std::size_t size = roundedSize(chunkHeader + 2 * room);
+        unpoison(lineChunks, oldSize);
+        auto* grown = static_cast<Chunk*>(obtain(lineChunks, size));
+        if (grown == nullptr) {
+            poison(lineCursor, static_cast<std::size_t>(lineEnd - lineCursor));
+            return nullptr;
+        }
+        grown->size = size;
+        lineChunks = grown;
+        reserved = reserved - oldSize + size;
+        text = reinterpret_cast<char*>(grown) + chunkHeader;
+        lastLineText = text;
+        lineCursor = text + room;
+        lineEnd = reinterpret_cast<char*>(grown) + size;
+        poison(lineCursor, static_cast<std::size_t>(lineEnd - lineCursor));
+        return text;
+    }
+    const std::size_t oldRoom = last ? static_cast<std::size_t>(lineCursor - text) : keep;
+    if (static_cast<std::size_t>(lineEnd - lineCursor) < room) {
+        // A text too long for the rest of the chunk moves to a new one with room to grow.
+        if (room > SIZE_MAX / 2 - chunkHeader) return nullptr;
+        if (!startChunk(last ? 2 * room : room, lineChunks, nextLineChunkSize, lineCursor,
+                        lineEnd)) {
+            return nullptr;
+        }
+    }
+    char* placed = lineCursor;
+    unpoison(placed, room);
+    if (keep > 0) std::memcpy(placed, text, keep);
+    // The place a text moved from is released room from now on.
+    if (text != nullptr) poison(text, oldRoom);
+    lastLineText = placed;
+    lineCursor = placed + room;
+    return placed;
+}
+
+void DocumentStorage::releaseLineText(char* text, std::size_t room) {
+    if (text == nullptr) return;
+    if (!isPooled) {
+        ::operator delete(text);
+        return;
+    }
+    if (text == lastLineText) {
+        lineCursor = text;
+        lastLineText = nullptr;
+    }
+    poison(text, room);
+}
