@@ -15,6 +15,7 @@
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
+#include "support/ChunkFeeder.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"
@@ -73,7 +74,7 @@ std::vector<Event> record(int number) {
     Recorder recorder;
     XmlStreamParser parser(&recorder, true);
     char* errorText = nullptr;
-    parser.parse(play.data(), static_cast<int>(play.size()), true, errorText, nullptr);
+    feedInChunks(parser, play.data(), play.size(), 0, errorText, nullptr);
     delete[] errorText;
     return recorder.events;
 }

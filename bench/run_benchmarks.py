@@ -7,7 +7,7 @@ with strstr, printing the same report bytes). Every figure is the median of seve
 processes; search times are the difference between a run with K searches and one with none,
 divided by K. Peak resident memory comes from the kernel's accounting of each process.
 
-    python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot docs/load-time.svg]
+    python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
 """
 import argparse
 import os

@@ -108,7 +108,7 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
 
 void BoundElement::terminateText() {
     // Until the close the zero byte is already in place and the room is there, so this reserves
-    // nothing; it guards only an element that someone closes twice.
+    // nothing; only a second close of the same element grows the text here.
     if (textLength == UINT32_MAX || !reserveText(textLength + 1)) return;
     textBytes[textLength] = '\0';
     ++textLength;
@@ -178,32 +178,31 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     return true;
 }
 
-const char* BoundElement::singleChildName() {
-    BoundElement* probe = createSingleChild();
+const char* BoundElement::childNameFromFactory(ChildKind kind) {
+    BoundElement* probe = kind == ChildKind::single ? createSingleChild() : createRepeatedChild();
     if (probe == nullptr) return nullptr;
     const char* name = probe->elementName();
     delete probe;
     return name;
 }
 
-const char* BoundElement::repeatedChildName() {
-    BoundElement* probe = createRepeatedChild();
-    if (probe == nullptr) return nullptr;
-    const char* name = probe->elementName();
-    delete probe;
-    return name;
+const char* BoundElement::singleChildName() { return childNameFromFactory(ChildKind::single); }
+
+const char* BoundElement::repeatedChildName() { return childNameFromFactory(ChildKind::repeated); }
+
+bool BoundElement::isChildName(ChildKind kind, const char* name) {
+    if (name == nullptr) return false;
+    // One lookup: for a type without static names each lookup costs a transient instance.
+    const char* expected = kind == ChildKind::single ? singleChildName() : repeatedChildName();
+    return expected != nullptr && std::strcmp(name, expected) == 0;
 }
 
 bool BoundElement::isSingleChildName(const char* name) {
-    if (name == nullptr || singleChildName() == nullptr) return false;
-    const char* expected = singleChildName();
-    return expected != nullptr && std::strcmp(name, expected) == 0;
+    return isChildName(ChildKind::single, name);
 }
 
 bool BoundElement::isRepeatedChildName(const char* name) {
-    if (name == nullptr || repeatedChildName() == nullptr) return false;
-    const char* expected = repeatedChildName();
-    return expected != nullptr && std::strcmp(name, expected) == 0;
+    return isChildName(ChildKind::repeated, name);
 }
 
 void BoundElement::warnDuplicateSingleChild() {

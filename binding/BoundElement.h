@@ -41,7 +41,10 @@ public:
     /// element (skipping); never none. `name` is read only during the call.
     BoundElement* openChild(const char* name);
     /// An end tag: returns the element that is current from now on, the parent (none for the
-    /// document root) or this element while skipping.
+    /// document root) or this element while skipping. Meant once per element, at its own end tag;
+    /// a second close is not refused (a flag for it would cost every element memory): it appends
+    /// one more zero byte (textSize grows by one), writes the missing warning again where one is
+    /// due, and stays inside the text's buffer.
     BoundElement* closeElement();
     /// Appends character data to the element's own text; dropped in skip mode.
     void appendText(const char* data, std::int32_t length);
@@ -64,6 +67,8 @@ public:
     /// to spare the start tag that allocation (the play types do).
     virtual const char* singleChildName();
     virtual const char* repeatedChildName();
+    /// Whether `name` (may be none) is the tag name of the single or the repeated child type:
+    /// whole, byte for byte, case-sensitively. Looks the child name up once.
     bool isSingleChildName(const char* name);
     bool isRepeatedChildName(const char* name);
 
@@ -75,6 +80,11 @@ protected:
     BoundElement(BoundElement* parent, std::FILE* diagnostics);
 
 private:
+    /// Which of the two child types an operation means.
+    enum class ChildKind { single, repeated };
+
+    const char* childNameFromFactory(ChildKind kind);
+    bool isChildName(ChildKind kind, const char* name);
     void warnDuplicateSingleChild();
     void warnMissingSingleChild();
     void printLocation() const;

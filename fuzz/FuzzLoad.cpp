@@ -13,6 +13,7 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
+#include "support/ChunkFeeder.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlStreamParser.h"
 
@@ -41,8 +42,8 @@ std::size_t touch(const BoundElement* element, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const int chunkSizes[] = {1024, 1, 2, 3, 7, 64, 333, 4096};
-    const int chunk = chunkSizes[data[0] % 8];
+    static const std::size_t chunkSizes[] = {1024, 1, 2, 3, 7, 64, 333, 4096};
+    const std::size_t chunk = chunkSizes[data[0] % 8];
     const char* document = reinterpret_cast<const char*>(data + 1);
     const std::size_t length = size - 1;
 
@@ -52,17 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         XmlStreamParser parser(builder, (data[0] & 8) == 0);
         char* errorText = nullptr;
         int errorLine = 0;
-        std::size_t at = 0;
-        bool accepted = true;
-        bool isFinal = false;
-        while (accepted && !isFinal) {
-            const std::size_t piece =
-                length - at < static_cast<std::size_t>(chunk) ? length - at : chunk;
-            isFinal = at + piece == length;
-            accepted = parser.parse(document + at, static_cast<int>(piece), isFinal, errorText,
-                                    &errorLine);
-            at += piece;
-        }
+        const bool accepted = feedInChunks(parser, document, length, chunk, errorText, &errorLine);
         if (!accepted && errorText != nullptr && std::strlen(errorText) == 0) __builtin_trap();
         delete[] errorText;
 

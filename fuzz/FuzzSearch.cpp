@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "binding/DocumentBuilder.h"
+#include "support/ChunkFeeder.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlStreamParser.h"
 
@@ -23,7 +24,7 @@ const DocumentBuilder* fixedDocument() {
         DocumentBuilder* built = new DocumentBuilder(nullptr);
         XmlStreamParser parser(built, true);
         char* errorText = nullptr;
-        if (!parser.parse(play, sizeof play - 1, true, errorText, nullptr)) __builtin_trap();
+        if (!feedInChunks(parser, play, sizeof play - 1, 0, errorText, nullptr)) __builtin_trap();
         return built;
     }();
     return document;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "binding/BoundElement.h"
+#include "binding/TypedChildren.h"
 #include "plays/SceneElement.h"
 #include "plays/TitleElement.h"
 
@@ -13,24 +14,21 @@
 /// element is skipped.
 class ActElement final : public BoundElement {
 public:
-    ActElement(BoundElement* parent, std::FILE* diagnostics);
+    ActElement(BoundElement* parent, std::FILE* diagnostics) : BoundElement(parent, diagnostics) {}
 
     /// The tag name, static text shared by every instance.
-    static const char* tagName();
+    static const char* tagName() { return "ACT"; }
+    const char* elementName() const override { return tagName(); }
 
-    const char* elementName() const override;
-    BoundElement* createSingleChild() override;
-    BoundElement* createRepeatedChild() override;
-    const char* singleChildName() override;
-    const char* repeatedChildName() override;
+    BoundElement* createSingleChild() override { return createChild<TitleElement>(this); }
+    BoundElement* createRepeatedChild() override { return createChild<SceneElement>(this); }
+    const char* singleChildName() override { return TitleElement::tagName(); }
+    const char* repeatedChildName() override { return SceneElement::tagName(); }
 
-    // The only single child this type ever creates is a TitleElement.
-    TitleElement* singleChild() const {
-        return static_cast<TitleElement*>(BoundElement::singleChild());
-    }
+    TitleElement* singleChild() const { return singleChildAs<TitleElement>(this); }
     std::int32_t repeatedCount() const { return BoundElement::repeatedCount(); }
     SceneElement* repeatedAt(std::int32_t index) const {
-        return static_cast<SceneElement*>(BoundElement::repeatedAt(index));
+        return repeatedChildAs<SceneElement>(this, index);
     }
 };
 

@@ -5,24 +5,23 @@
 #include <cstdio>
 
 #include "binding/BoundElement.h"
+#include "binding/TypedChildren.h"
 #include "plays/PlayElement.h"
 
 /// The element "(document root)". Holds a single PlayElement; every other child element is skipped.
 class DocumentRootElement final : public BoundElement {
 public:
-    DocumentRootElement(BoundElement* parent, std::FILE* diagnostics);
+    DocumentRootElement(BoundElement* parent, std::FILE* diagnostics)
+        : BoundElement(parent, diagnostics) {}
 
     /// The tag name, static text shared by every instance.
-    static const char* tagName();
+    static const char* tagName() { return "(document root)"; }
+    const char* elementName() const override { return tagName(); }
 
-    const char* elementName() const override;
-    BoundElement* createSingleChild() override;
-    const char* singleChildName() override;
+    BoundElement* createSingleChild() override { return createChild<PlayElement>(this); }
+    const char* singleChildName() override { return PlayElement::tagName(); }
 
-    // The only single child this type ever creates is a PlayElement.
-    PlayElement* singleChild() const {
-        return static_cast<PlayElement*>(BoundElement::singleChild());
-    }
+    PlayElement* singleChild() const { return singleChildAs<PlayElement>(this); }
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "binding/BoundElement.h"
+#include "binding/TypedChildren.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
 
@@ -13,24 +14,22 @@
 /// element is skipped.
 class SceneElement final : public BoundElement {
 public:
-    SceneElement(BoundElement* parent, std::FILE* diagnostics);
+    SceneElement(BoundElement* parent, std::FILE* diagnostics)
+        : BoundElement(parent, diagnostics) {}
 
     /// The tag name, static text shared by every instance.
-    static const char* tagName();
+    static const char* tagName() { return "SCENE"; }
+    const char* elementName() const override { return tagName(); }
 
-    const char* elementName() const override;
-    BoundElement* createSingleChild() override;
-    BoundElement* createRepeatedChild() override;
-    const char* singleChildName() override;
-    const char* repeatedChildName() override;
+    BoundElement* createSingleChild() override { return createChild<TitleElement>(this); }
+    BoundElement* createRepeatedChild() override { return createChild<SpeechElement>(this); }
+    const char* singleChildName() override { return TitleElement::tagName(); }
+    const char* repeatedChildName() override { return SpeechElement::tagName(); }
 
-    // The only single child this type ever creates is a TitleElement.
-    TitleElement* singleChild() const {
-        return static_cast<TitleElement*>(BoundElement::singleChild());
-    }
+    TitleElement* singleChild() const { return singleChildAs<TitleElement>(this); }
     std::int32_t repeatedCount() const { return BoundElement::repeatedCount(); }
     SpeechElement* repeatedAt(std::int32_t index) const {
-        return static_cast<SpeechElement*>(BoundElement::repeatedAt(index));
+        return repeatedChildAs<SpeechElement>(this, index);
     }
 };
 

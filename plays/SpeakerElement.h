@@ -9,12 +9,12 @@
 /// The element "SPEAKER". Has no child types, so every child element is skipped.
 class SpeakerElement final : public BoundElement {
 public:
-    SpeakerElement(BoundElement* parent, std::FILE* diagnostics);
+    SpeakerElement(BoundElement* parent, std::FILE* diagnostics)
+        : BoundElement(parent, diagnostics) {}
 
     /// The tag name, static text shared by every instance.
-    static const char* tagName();
-
-    const char* elementName() const override;
+    static const char* tagName() { return "SPEAKER"; }
+    const char* elementName() const override { return tagName(); }
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "binding/BoundElement.h"
+#include "binding/TypedChildren.h"
 #include "plays/LineElement.h"
 #include "plays/SpeakerElement.h"
 
@@ -13,24 +14,22 @@
 /// element is skipped.
 class SpeechElement final : public BoundElement {
 public:
-    SpeechElement(BoundElement* parent, std::FILE* diagnostics);
+    SpeechElement(BoundElement* parent, std::FILE* diagnostics)
+        : BoundElement(parent, diagnostics) {}
 
     /// The tag name, static text shared by every instance.
-    static const char* tagName();
+    static const char* tagName() { return "SPEECH"; }
+    const char* elementName() const override { return tagName(); }
 
-    const char* elementName() const override;
-    BoundElement* createSingleChild() override;
-    BoundElement* createRepeatedChild() override;
-    const char* singleChildName() override;
-    const char* repeatedChildName() override;
+    BoundElement* createSingleChild() override { return createChild<SpeakerElement>(this); }
+    BoundElement* createRepeatedChild() override { return createChild<LineElement>(this); }
+    const char* singleChildName() override { return SpeakerElement::tagName(); }
+    const char* repeatedChildName() override { return LineElement::tagName(); }
 
-    // The only single child this type ever creates is a SpeakerElement.
-    SpeakerElement* singleChild() const {
-        return static_cast<SpeakerElement*>(BoundElement::singleChild());
-    }
+    SpeakerElement* singleChild() const { return singleChildAs<SpeakerElement>(this); }
     std::int32_t repeatedCount() const { return BoundElement::repeatedCount(); }
     LineElement* repeatedAt(std::int32_t index) const {
-        return static_cast<LineElement*>(BoundElement::repeatedAt(index));
+        return repeatedChildAs<LineElement>(this, index);
     }
 };
 

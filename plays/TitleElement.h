@@ -9,12 +9,12 @@
 /// The element "TITLE". Has no child types, so every child element is skipped.
 class TitleElement final : public BoundElement {
 public:
-    TitleElement(BoundElement* parent, std::FILE* diagnostics);
+    TitleElement(BoundElement* parent, std::FILE* diagnostics)
+        : BoundElement(parent, diagnostics) {}
 
     /// The tag name, static text shared by every instance.
-    static const char* tagName();
-
-    const char* elementName() const override;
+    static const char* tagName() { return "TITLE"; }
+    const char* elementName() const override { return tagName(); }
 };
 
 #endif

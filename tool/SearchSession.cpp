@@ -2,6 +2,7 @@
 #include "tool/SearchSession.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "binding/DocumentBuilder.h"
 #include "plays/ActElement.h"
@@ -62,29 +63,35 @@ bool SearchSession::readSearchString(char* buffer) {
 
 int SearchSession::search(const char* searchString) {
     int occurrence = 0;
+    Place place{};
     for (int d = 0; d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
         const PlayElement* play = document->play();
         if (play == nullptr) continue;
+        place.play = {play, d};
         const int acts = play->repeatedCount();
         for (int a = 0; a < acts; ++a) {
             const ActElement* act = play->repeatedAt(a);
             if (act == nullptr) continue;
+            place.act = {act, a};
             const int scenes = act->repeatedCount();
             for (int s = 0; s < scenes; ++s) {
                 const SceneElement* scene = act->repeatedAt(s);
                 if (scene == nullptr) continue;
+                place.scene = {scene, s};
                 const int speeches = scene->repeatedCount();
                 for (int p = 0; p < speeches; ++p) {
                     const SpeechElement* speech = scene->repeatedAt(p);
                     if (speech == nullptr) continue;
+                    place.speech = {speech, p};
                     const int lines = speech->repeatedCount();
                     for (int l = 0; l < lines; ++l) {
                         const LineElement* line = speech->repeatedAt(l);
                         if (line == nullptr || line->text() == nullptr) continue;
                         if (std::strstr(line->text(), searchString) == nullptr) continue;
-                        report(++occurrence, d, play, a, act, s, scene, p, speech, l, line);
+                        place.line = {line, l};
+                        report(++occurrence, place);
                     }
                 }
             }
@@ -93,19 +100,14 @@ int SearchSession::search(const char* searchString) {
     return occurrence;
 }
 
-void SearchSession::report(int occurrence, int documentIndex, const BoundElement* play,
-                           int actIndex, const BoundElement* act, int sceneIndex,
-                           const BoundElement* scene, int speechIndex, const BoundElement* speech,
-                           int lineIndex, const BoundElement* line) {
+void SearchSession::report(int occurrence, const Place& place) {
     std::fprintf(output, "FOUND OCCURANCE number %d:\n", occurrence);
-    writeRow(play, documentIndex, singleChildText(play->singleChild()));
-    writeRow(act, actIndex, singleChildText(act->singleChild()));
-    writeRow(scene, sceneIndex, singleChildText(scene->singleChild()));
-    writeRow(speech, speechIndex, singleChildText(speech->singleChild()));
-    writeRow(line, lineIndex, line->text());
+    for (const Level* level : {&place.play, &place.act, &place.scene, &place.speech})
+        writeRow(*level, singleChildText(level->element->singleChild()));
+    writeRow(place.line, place.line.element->text());
     std::fputs("\n", output);
 }
 
-void SearchSession::writeRow(const BoundElement* element, int index, const char* text) {
-    std::fprintf(output, " %s %d: %s\n", element->elementName(), index + 1, text);
+void SearchSession::writeRow(const Level& level, const char* text) {
+    std::fprintf(output, " %s %d: %s\n", level.element->elementName(), level.index + 1, text);
 }

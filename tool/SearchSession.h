@@ -33,10 +33,23 @@ public:
     int search(const char* searchString);
 
 private:
-    void report(int occurrence, int documentIndex, const BoundElement* play, int actIndex,
-                const BoundElement* act, int sceneIndex, const BoundElement* scene, int speechIndex,
-                const BoundElement* speech, int lineIndex, const BoundElement* line);
-    void writeRow(const BoundElement* element, int index, const char* text);
+    /// One level of a hit's place: the element and its zero-based index among its siblings (for
+    /// the play, its document's slot).
+    struct Level {
+        const BoundElement* element;
+        int index;
+    };
+    /// Where a hit stands, filled by the walk one level at a time on its way down.
+    struct Place {
+        Level play;
+        Level act;
+        Level scene;
+        Level speech;
+        Level line;
+    };
+
+    void report(int occurrence, const Place& place);
+    void writeRow(const Level& level, const char* text);
 
     const DocumentBuilder* const* documents;
     int documentCount;

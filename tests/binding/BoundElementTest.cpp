@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "binding/TypedChildren.h"
 #include "plays/ActElement.h"
 #include "plays/DocumentRootElement.h"
 #include "plays/LineElement.h"
@@ -42,12 +43,17 @@ TEST(BoundElementText, NoDataMeansNoTextUntilCloseThenOneZeroByte) {
     EXPECT_EQ(title.textSize(), 1u);
 }
 
-TEST(BoundElementText, ClosingTwiceStaysInsideTheBuffer) {
+TEST(BoundElementText, EachFurtherCloseAddsOneZeroByteInsideTheBuffer) {
     // Not something the builder does, but the sanitizer build holds the element to its blocks.
     for (const char* piece : {"", "x", "twenty-three characters", "a longer piece of text here"}) {
         LineElement line(nullptr, nullptr);
-        if (*piece != '\0') line.appendText(piece, static_cast<std::int32_t>(std::strlen(piece)));
-        for (int i = 0; i < 40; ++i) line.closeElement();
+        const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(piece));
+        if (length > 0) line.appendText(piece, static_cast<std::int32_t>(length));
+        for (std::uint32_t closes = 1; closes <= 40; ++closes) {
+            line.closeElement();
+            ASSERT_EQ(line.textSize(), length + closes);
+            EXPECT_EQ(line.text()[line.textSize() - 1], '\0');
+        }
         EXPECT_STREQ(line.text(), piece);
     }
 }
@@ -169,8 +175,8 @@ class TwinElement final : public BoundElement {
 public:
     TwinElement() : BoundElement(nullptr, nullptr) {}
     const char* elementName() const override { return "TWIN"; }
-    BoundElement* createSingleChild() override { return new LineElement(this, nullptr); }
-    BoundElement* createRepeatedChild() override { return new LineElement(this, nullptr); }
+    BoundElement* createSingleChild() override { return createChild<LineElement>(this); }
+    BoundElement* createRepeatedChild() override { return createChild<LineElement>(this); }
 };
 
 }  // namespace
@@ -194,29 +200,31 @@ public:
     BoundElement* createRepeatedChild() override { return make(); }
 
 private:
-    BoundElement* make() { return callsLeft-- > 0 ? new LineElement(this, nullptr) : nullptr; }
+    BoundElement* make() { return callsLeft-- > 0 ? createChild<LineElement>(this) : nullptr; }
     int callsLeft;
 };
 
 }  // namespace
 
 TEST(BoundElementChildren, ChildThatCannotBeCreatedIsSkippedWithItsSubtree) {
-    // Each openChild looks the repeated name up twice before it creates the child.
-    for (int callsLeft = 0; callsLeft <= 3; ++callsLeft) {
+    // Whichever factory call fails, a lookup's or the creation's, the caller sees the child bound
+    // whole or skipped whole; and with more memory it never fares worse.
+    bool boundBefore = false;
+    for (int callsLeft = 0; callsLeft <= 8; ++callsLeft) {
+        SCOPED_TRACE(callsLeft);
         StarvedSpeech speech(callsLeft);
         BoundElement* current = speech.openChild("LINE");
         ASSERT_NE(current, nullptr);
+        const bool bound = current != &speech;
         runScript(current, "lost<LINE>nested</LINE></LINE>after");
-        SCOPED_TRACE(callsLeft);
-        if (callsLeft == 3) {
-            EXPECT_EQ(speech.repeatedCount(), 1);
-            EXPECT_STREQ(textOf(&speech).c_str(), "after");
-        } else {
-            EXPECT_EQ(current, &speech);
-            EXPECT_EQ(speech.repeatedCount(), 0);
-            EXPECT_STREQ(textOf(&speech).c_str(), "after");
-        }
+        EXPECT_EQ(speech.repeatedCount(), bound ? 1 : 0);
+        EXPECT_EQ(textOf(speech.repeatedAt(0)), bound ? "lost" : "<none>");
+        EXPECT_EQ(textOf(&speech), "after");
+        EXPECT_TRUE(callsLeft > 0 || !bound) << "bound without any memory";
+        EXPECT_TRUE(bound || !boundBefore) << "more memory fared worse";
+        boundBefore = bound;
     }
+    EXPECT_TRUE(boundBefore);
 }
 
 // Warnings are checked byte for byte on a whole document with faults at several depths.

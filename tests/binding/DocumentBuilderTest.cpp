@@ -12,6 +12,7 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
+#include "support/ChunkFeeder.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -31,16 +32,8 @@ std::string bind(const std::string& document, std::size_t chunk, bool* accepted 
     DocumentBuilder builder(nullptr);
     XmlStreamParser parser(&builder, true);
     char* errorText = nullptr;
-    bool ok = true;
-    std::size_t at = 0;
-    do {
-        const std::size_t size = std::min(chunk, document.size() - at);
-        const bool isFinal = at + size == document.size();
-        ok =
-            parser.parse(document.data() + at, static_cast<int>(size), isFinal, errorText, nullptr);
-        at += size;
-        if (isFinal) break;
-    } while (ok);
+    const bool ok =
+        feedInChunks(parser, document.data(), document.size(), chunk, errorText, nullptr);
     delete[] errorText;
     if (accepted != nullptr) *accepted = ok;
     std::string out;
@@ -79,7 +72,7 @@ TEST(DocumentBuilder, OnlyStructureAndTextShapeTheTree) {
         "      SPEECH [\n\n]\n"
         "        SPEAKER [BEA]\n"
         "        LINE [<raw> And on]\n";
-    for (std::size_t chunk : {document.size(), std::size_t{1}, std::size_t{5}, std::size_t{1024}}) {
+    for (std::size_t chunk : feedChunkSizes) {
         bool accepted = false;
         EXPECT_EQ(bind(document, chunk, &accepted), expected) << "chunk " << chunk;
         EXPECT_TRUE(accepted);

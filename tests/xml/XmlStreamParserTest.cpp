@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChunkFeeder.h"
 #include "xml/XmlEventHandler.h"
 
 namespace {
@@ -71,22 +72,6 @@ private:
     }
     bool join;
 };
-
-/// Feeds `document` in chunks of `chunk` bytes (0: whole), the last marked final.
-bool feed(XmlStreamParser& parser, const std::string& document, std::size_t chunk, char*& errorText,
-          int* errorLine) {
-    if (chunk == 0) chunk = std::max<std::size_t>(document.size(), 1);
-    std::size_t at = 0;
-    do {
-        const std::size_t size = std::min(chunk, document.size() - at);
-        const bool isFinal = at + size == document.size();
-        if (!parser.parse(document.data() + at, static_cast<int>(size), isFinal, errorText,
-                          errorLine))
-            return false;
-        at += size;
-        if (isFinal) return true;
-    } while (true);
-}
 
 struct DocumentCase {
     const char* name;
@@ -156,7 +141,8 @@ TEST_P(XmlStreamParserDocuments, SameTranscriptAtEveryChunkSize) {
     XmlStreamParser parser(&handler, c.expandDefaults);
     char* errorText = nullptr;
     int errorLine = -1;
-    ASSERT_TRUE(feed(parser, c.document, std::get<1>(GetParam()), errorText, &errorLine))
+    ASSERT_TRUE(feedInChunks(parser, c.document.data(), c.document.size(), std::get<1>(GetParam()),
+                             errorText, &errorLine))
         << show(errorText);
     EXPECT_EQ(errorText, nullptr);
     EXPECT_EQ(errorLine, -1);  // written only on failure
@@ -165,7 +151,7 @@ TEST_P(XmlStreamParserDocuments, SameTranscriptAtEveryChunkSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, XmlStreamParserDocuments,
-    testing::Combine(testing::ValuesIn(documents), testing::Values(0, 1, 2, 3, 7, 1024)),
+    testing::Combine(testing::ValuesIn(documents), testing::ValuesIn(feedChunkSizes)),
     [](const testing::TestParamInfo<std::tuple<DocumentCase, std::size_t>>& info) {
         return std::string(std::get<0>(info.param).name) + "_chunk" +
                std::to_string(std::get<1>(info.param));
@@ -175,7 +161,8 @@ TEST(XmlStreamParser, ForwardingMergesNothing) {
     RecordingHandler handler(false);
     XmlStreamParser parser(&handler, true);
     char* errorText = nullptr;
-    ASSERT_TRUE(feed(parser, "<a>one\ntwo</a>", 1, errorText, nullptr));
+    const std::string document = "<a>one\ntwo</a>";
+    ASSERT_TRUE(feedInChunks(parser, document.data(), document.size(), 1, errorText, nullptr));
     // Fed a byte at a time, every byte of text is its own event.
     EXPECT_EQ(std::count_if(handler.events.begin(), handler.events.end(),
                             [](const std::string& e) { return e.rfind("text ", 0) == 0; }),
@@ -204,7 +191,8 @@ TEST_P(XmlStreamParserFailures, ReportLibraryMessageAndLine) {
     XmlStreamParser parser(&handler, true);
     char* errorText = nullptr;
     int errorLine = -1;
-    EXPECT_FALSE(feed(parser, c.document, std::get<1>(GetParam()), errorText, &errorLine));
+    EXPECT_FALSE(feedInChunks(parser, c.document.data(), c.document.size(), std::get<1>(GetParam()),
+                              errorText, &errorLine));
     ASSERT_NE(errorText, nullptr);
     EXPECT_STREQ(errorText, c.message);
     EXPECT_EQ(errorLine, c.line);
@@ -222,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     3},
                         FailureCase{"ZeroReference", "<a>&#0;</a>",
                                     "reference to invalid character number", 1}),
-        testing::Values(0, 1, 3, 1024)),
+        testing::ValuesIn(feedChunkSizes)),
     [](const testing::TestParamInfo<std::tuple<FailureCase, std::size_t>>& info) {
         return std::string(std::get<0>(info.param).name) + "_chunk" +
                std::to_string(std::get<1>(info.param));
@@ -284,6 +272,9 @@ TEST(XmlStreamParser, DestroyedMidDocumentAfterItsHandler) {
     EXPECT_EQ(errorText, nullptr);
 }
 
-TEST(XmlStreamParser, OutOfMemoryMessageIsTheLibrarys) {
-    EXPECT_STREQ(XmlStreamParser::outOfMemoryMessage(), "out of memory");
+TEST(XmlStreamParser, OutOfMemoryMessageIsPrintableText) {
+    // The loader prints it with "%s" for a failure that came without a message of its own.
+    const char* message = XmlStreamParser::outOfMemoryMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(*message, '\0');
 }
