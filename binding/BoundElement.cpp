@@ -9,36 +9,62 @@ namespace {
 
 const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?"; }
 
-// The smallest block worth asking for: a general-purpose allocator hands out no less anyway, and
-// the white space between children, which arrives in many short pieces, then grows in place.
-constexpr std::uint32_t smallestTextBlock = 24;
+// The storage hands out blocks in steps of 8 bytes, so a text's room is rounded up to that.
+std::uint32_t roomFor(std::uint32_t needed) {
+    return needed > UINT32_MAX - 7 ? needed : (needed + 7) & ~static_cast<std::uint32_t>(7);
+}
 
-// The block size an allocator of the usual kind really uses for a request: a word of header, in
-// steps of 16 bytes, at least 32. Spare room is given back at the close only when that changes.
-std::size_t allocatedSize(std::size_t request) {
-    const std::size_t rounded = (request + 8 + 15) & ~static_cast<std::size_t>(15);
-    return rounded < 32 ? 32 : rounded;
+// Skip depths saturate here rather than wrap; two billion open tags are beyond any parser's memory.
+constexpr std::uint32_t deepestSkip = (1u << 31) - 1;
+
+// The room of a child array with `used` slots, derived from the count so that the element needs
+// no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots, each step a third or a half more.
+std::size_t slotCapacity(std::size_t used) {
+    std::size_t capacity = 2;
+    while (capacity < used)
+        capacity += (capacity & (capacity - 1)) == 0 ? capacity / 2 : capacity / 3;
+    return capacity;
 }
 
 }  // namespace
 
-BoundElement::BoundElement(BoundElement* parent, std::FILE* diagnostics)
+BoundElement::BoundElement(BoundElement* parent, DocumentContext* context, TextPlace textPlace)
     : parent(parent),
       children(nullptr),
       textBytes(nullptr),
-      diagnostics(diagnostics),
+      context(context != nullptr ? context : &DocumentContext::standalone()),
       repeatedElementCount(0),
       textLength(0),
       textCapacity(0),
-      skipDepth(0) {}
+      skipDepth(0),
+      textInLineRegion(textPlace == TextPlace::lineRegion ? 1 : 0) {}
 
 BoundElement::~BoundElement() {
     if (children != nullptr) {
-        for (std::int32_t i = 1; i <= repeatedElementCount; ++i) delete children[i];
-        delete children[0];
-        delete[] children;
+        for (std::int32_t i = 1; i <= repeatedElementCount; ++i) destroy(children[i]);
+        destroy(children[0]);
+        context->storage().release(
+            children, slotCapacity(1 + static_cast<std::size_t>(repeatedElementCount)) *
+                          sizeof(BoundElement*));
     }
-    delete[] textBytes;
+    releaseText();
+}
+
+void BoundElement::destroy(BoundElement* element) {
+    if (element == nullptr) return;
+    // Every element type has the base's size (see createChild), so the base's size is the block's.
+    DocumentStorage& storage = element->context->storage();
+    element->~BoundElement();
+    storage.release(element, sizeof(BoundElement));
+}
+
+void BoundElement::releaseText() {
+    if (textBytes == nullptr) return;
+    if (textInLineRegion != 0) {
+        context->storage().releaseLineText(textBytes, textCapacity);
+    } else {
+        context->storage().release(textBytes, textCapacity);
+    }
 }
 
 BoundElement* BoundElement::createSingleChild() { return nullptr; }
@@ -47,8 +73,7 @@ BoundElement* BoundElement::createRepeatedChild() { return nullptr; }
 
 BoundElement* BoundElement::openChild(const char* name) {
     if (skipping()) {
-        // Saturates rather than wraps; four billion open tags are beyond any parser's memory.
-        if (skipDepth < UINT32_MAX) ++skipDepth;
+        if (skipDepth < deepestSkip) ++skipDepth;
         return this;
     }
     // Repeated first: a name that matched both child types makes a repeated child.
@@ -56,7 +81,7 @@ BoundElement* BoundElement::openChild(const char* name) {
         BoundElement* child = createRepeatedChild();
         if (child == nullptr || repeatedElementCount == INT32_MAX - 1 ||
             !reserveChildSlots(repeatedElementCount + 2)) {
-            delete child;
+            destroy(child);
             skipDepth = 1;
             return this;
         }
@@ -68,13 +93,13 @@ BoundElement* BoundElement::openChild(const char* name) {
         // Created before the old one goes, so that exhausted memory keeps the earlier instance.
         BoundElement* child = createSingleChild();
         if (child == nullptr || !reserveChildSlots(1)) {
-            delete child;
+            destroy(child);
             skipDepth = 1;
             return this;
         }
         if (children[0] != nullptr) {
             warnDuplicateSingleChild();
-            delete children[0];
+            destroy(children[0]);
         }
         children[0] = child;
         return child;
@@ -116,22 +141,32 @@ void BoundElement::terminateText() {
 
 bool BoundElement::reserveText(std::uint32_t needed) {
     if (needed <= textCapacity) return true;
-    // Geometric growth keeps appends amortised constant; the first block is exact (but for the
-    // smallest), which fits the common element whose text arrives in one piece.
-    std::uint32_t capacity = smallestTextBlock;
-    if (textCapacity > 0) capacity = textCapacity > UINT32_MAX / 2 ? UINT32_MAX : textCapacity * 2;
-    if (capacity < needed) capacity = needed;
-    char* grown = new (std::nothrow) char[capacity];
+    DocumentStorage& storage = context->storage();
+    // The zero byte after the text is there too, except in an exact block after the close.
+    const std::uint32_t keep =
+        textBytes == nullptr ? 0 : (textLength < textCapacity ? textLength + 1 : textLength);
+    if (textInLineRegion != 0) {
+        // The region grows the text that ends it where it stands, so its room stays exact:
+        // a text that arrives in one piece never grows and never shrinks.
+        char* grown = storage.resizeLineText(textBytes, keep, needed);
+        if (grown == nullptr) return false;
+        textBytes = grown;
+        textCapacity = needed;
+        return true;
+    }
+    // Geometric growth keeps appends amortised constant; the first block is exact (to the
+    // storage's step), which fits the common element whose text arrives in one piece. The bare
+    // zero byte of an element closed without text takes one byte: empty elements are common.
+    std::uint32_t capacity = needed == 1 ? 1 : roomFor(needed);
+    if (textCapacity > 0 && textCapacity <= UINT32_MAX / 2 && capacity < textCapacity * 2) {
+        capacity = textCapacity * 2;
+    }
+    char* grown = static_cast<char*>(storage.resize(textBytes, textCapacity, capacity, keep));
     if (grown == nullptr && capacity > needed) {
         capacity = needed;
-        grown = new (std::nothrow) char[capacity];
+        grown = static_cast<char*>(storage.resize(textBytes, textCapacity, capacity, keep));
     }
     if (grown == nullptr) return false;
-    // The zero byte after the text is there too, except in an exact block after the close.
-    if (textBytes != nullptr) {
-        std::memcpy(grown, textBytes, textLength < textCapacity ? textLength + 1 : textLength);
-    }
-    delete[] textBytes;
     textBytes = grown;
     textCapacity = capacity;
     return true;
@@ -140,40 +175,30 @@ bool BoundElement::reserveText(std::uint32_t needed) {
 void BoundElement::shrinkText() {
     // A closed element never grows again, so its text can be held at its exact size; the child
     // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one simply stays.
-    if (textBytes == nullptr || allocatedSize(textCapacity) <= allocatedSize(textLength)) return;
-    char* exact = new (std::nothrow) char[textLength];
+    // larger one simply stays. Line texts are exact already.
+    if (textBytes == nullptr || textInLineRegion != 0 ||
+        roomFor(textCapacity) <= roomFor(textLength)) {
+        return;
+    }
+    char* exact = static_cast<char*>(
+        context->storage().resize(textBytes, textCapacity, textLength, textLength));
     if (exact == nullptr) return;
-    std::memcpy(exact, textBytes, textLength);
-    delete[] textBytes;
     textBytes = exact;
     textCapacity = textLength;
 }
-
-namespace {
-
-// The room of a child array with `used` slots, derived from the count so that the element needs
-// no capacity field. The sizes fill the allocator's blocks exactly (2k - 1 pointers beside a
-// word of header in a block of 16k bytes) and grow by at least a third each time.
-std::size_t slotCapacity(std::size_t used) {
-    std::size_t k = 2;
-    while (2 * k - 1 < used) k = k < 4 ? k + 1 : k + k / 2;
-    return 2 * k - 1;
-}
-
-}  // namespace
 
 bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t used =
         children != nullptr ? 1 + static_cast<std::size_t>(repeatedElementCount) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
-    if (children != nullptr && wanted <= slotCapacity(used)) return true;
+    const std::size_t room = children != nullptr ? slotCapacity(used) : 0;
+    if (children != nullptr && wanted <= room) return true;
     const std::size_t capacity = slotCapacity(wanted);
-    BoundElement** grown = new (std::nothrow) BoundElement*[capacity];
+    auto* grown = static_cast<BoundElement**>(
+        context->storage().resize(children, room * sizeof(BoundElement*),
+                                  capacity * sizeof(BoundElement*), used * sizeof(BoundElement*)));
     if (grown == nullptr) return false;
-    for (std::size_t i = 0; i < used; ++i) grown[i] = children[i];
     if (used == 0) grown[0] = nullptr;  // no single child yet; slots past the count are never read
-    delete[] children;
     children = grown;
     return true;
 }
@@ -182,7 +207,7 @@ const char* BoundElement::childNameFromFactory(ChildKind kind) {
     BoundElement* probe = kind == ChildKind::single ? createSingleChild() : createRepeatedChild();
     if (probe == nullptr) return nullptr;
     const char* name = probe->elementName();
-    delete probe;
+    destroy(probe);
     return name;
 }
 
@@ -206,6 +231,7 @@ bool BoundElement::isRepeatedChildName(const char* name) {
 }
 
 void BoundElement::warnDuplicateSingleChild() {
+    std::FILE* diagnostics = diagnosticsStream();
     if (diagnostics != nullptr) {
         std::fprintf(diagnostics,
                      "Parse warning: duplicate %s found in %s, ignoring previous instance.\n",
@@ -215,6 +241,7 @@ void BoundElement::warnDuplicateSingleChild() {
 }
 
 void BoundElement::warnMissingSingleChild() {
+    std::FILE* diagnostics = diagnosticsStream();
     if (diagnostics != nullptr) {
         std::fprintf(diagnostics,
                      "Parse warning: no %s found in %s (was expecting one instance).\n",
@@ -224,6 +251,7 @@ void BoundElement::warnMissingSingleChild() {
 }
 
 void BoundElement::printLocation() const {
+    std::FILE* diagnostics = diagnosticsStream();
     if (diagnostics == nullptr) return;
     std::fputs("location: \n", diagnostics);
     // Ancestors from the nearest outward, stopping below the document root.

@@ -7,10 +7,19 @@
 #include "plays/DocumentRootElement.h"
 #include "plays/PlayElement.h"
 
-DocumentBuilder::DocumentBuilder(std::FILE* diagnostics)
-    : root(new (std::nothrow) DocumentRootElement(nullptr, diagnostics)), current(root) {}
+namespace {
 
-DocumentBuilder::~DocumentBuilder() { delete root; }
+DocumentRootElement* createRoot(DocumentContext& context) {
+    void* room = context.storage().allocate(sizeof(DocumentRootElement));
+    return room != nullptr ? new (room) DocumentRootElement(nullptr, &context) : nullptr;
+}
+
+}  // namespace
+
+DocumentBuilder::DocumentBuilder(std::FILE* diagnostics)
+    : context(storage, diagnostics), root(createRoot(context)), current(root) {}
+
+DocumentBuilder::~DocumentBuilder() { BoundElement::destroy(root); }
 
 PlayElement* DocumentBuilder::play() const {
     return root != nullptr ? root->singleChild() : nullptr;

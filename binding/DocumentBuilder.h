@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "binding/DocumentContext.h"
+#include "binding/DocumentStorage.h"
 #include "xml/XmlEventHandler.h"
 
 class BoundElement;
@@ -20,7 +22,7 @@ public:
     /// `diagnostics` receives binding warnings from every element of the tree; none is silent.
     /// If the root cannot be created the builder ignores every event and has no play.
     explicit DocumentBuilder(std::FILE* diagnostics);
-    /// Destroys the whole tree.
+    /// Destroys the whole tree, then gives back the storage it lived in.
     ~DocumentBuilder();
 
     DocumentBuilder(const DocumentBuilder&) = delete;
@@ -45,7 +47,11 @@ public:
     void endNamespaceDecl(const char* prefix) override;
 
 private:
-    DocumentRootElement* root;  ///< Owned; none when it could not be created.
+    /// The tree's memory, made before the root and given back after the tree: one document's
+    /// blocks live and go together, so they come from storage of their own.
+    DocumentStorage storage;
+    DocumentContext context;    ///< Shared by every element of the tree.
+    DocumentRootElement* root;  ///< Owned, in the storage; none when it could not be created.
     BoundElement* current;      ///< Not owned: the root or an element of its tree.
 };
 

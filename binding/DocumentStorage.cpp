@@ -127,7 +127,30 @@ void* DocumentStorage::allocate(std::size_t size) {
     if (size == 0) return nullptr;
     if (!isPooled) return ::operator new(size, std::nothrow);
     if (size > largestPooledBlock) return allocateLarge(size);
+    if (size < 8) return allocateTiny(size);
     return allocateSmall(roundedSize(size));
+}
+
+void* DocumentStorage::allocateTiny(std::size_t size) {
+    // Taken from the chunk's far end, byte by byte, so that the aligned blocks from the near end
+    // stay aligned: the one-byte text of every empty element costs one byte.
+    if (static_cast<std::size_t>(end - cursor) < size && !startSmallChunk(size)) return nullptr;
+    end -= size;
+    unpoison(end, size);
+    return end;
+}
+
+bool DocumentStorage::startSmallChunk(std::size_t minimum) {
+    // What is left of the old chunk serves a smaller class.
+    char* rest = cursor;
+    const std::size_t restSize =
+        static_cast<std::size_t>(end - cursor) & ~static_cast<std::size_t>(7);
+    if (!startChunk(minimum, chunks, nextChunkSize, cursor, end)) return false;
+    if (restSize >= 8) {
+        unpoison(rest, restSize);
+        release(rest, restSize);
+    }
+    return true;
 }
 
 void* DocumentStorage::allocateSmall(std::size_t rounded) {
@@ -138,15 +161,8 @@ void* DocumentStorage::allocateSmall(std::size_t rounded) {
         std::memcpy(&freeList, block, sizeof freeList);
         return block;
     }
-    if (static_cast<std::size_t>(end - cursor) < rounded) {
-        // The end of the old chunk is smaller than the largest class, so it serves a class.
-        char* rest = cursor;
-        const std::size_t restSize = static_cast<std::size_t>(end - cursor);
-        if (!startChunk(rounded, chunks, nextChunkSize, cursor, end)) return nullptr;
-        if (restSize >= 8) {
-            unpoison(rest, restSize);
-            release(rest, restSize);
-        }
+    if (static_cast<std::size_t>(end - cursor) < rounded && !startSmallChunk(rounded)) {
+        return nullptr;
     }
     char* block = cursor;
     cursor += rounded;
@@ -164,6 +180,11 @@ void DocumentStorage::release(void* block, std::size_t size) {
         releaseLarge(block);
         return;
     }
+    if (size < 8) {
+        // Too small to hold a link: it stays unused until the storage goes.
+        poison(block, size);
+        return;
+    }
     const std::size_t rounded = roundedSize(size);
     void*& freeList = freeLists[rounded / 8 - 1];
     std::memcpy(block, &freeList, sizeof freeList);
@@ -179,8 +200,8 @@ void* DocumentStorage::resize(void* block, std::size_t size, std::size_t newSize
         if (size > largestPooledBlock && newSize > largestPooledBlock) {
             return resizeLarge(block, newSize);
         }
-        if (size <= largestPooledBlock && newSize <= largestPooledBlock &&
-            roundedSize(size) == roundedSize(newSize)) {
+        if (size >= 8 && newSize >= 8 && size <= largestPooledBlock &&
+            newSize <= largestPooledBlock && roundedSize(size) == roundedSize(newSize)) {
             return block;
         }
     }

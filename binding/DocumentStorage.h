@@ -11,7 +11,8 @@
 ///
 /// - Blocks up to `largestPooledBlock` bytes come in size classes of 8 bytes, back to back in the
 ///   order they were asked for; a released block goes on its class's free list and is handed out
-///   again for the next request of that class. Larger blocks come from the general heap one by
+///   again for the next request of that class. Blocks under 8 bytes take just their bytes and are
+///   not reused. Larger blocks come from the general heap one by
 ///   one, so they can grow in place.
 /// - Line texts have a region of their own: each new text starts where the last one ended, and
 ///   the text at the end may grow there, so the texts lie back to back in the order they began.
@@ -47,8 +48,8 @@ public:
 
     bool pooled() const { return isPooled; }
 
-    /// `size` bytes aligned for any pointer or element, or none when they cannot be had (also
-    /// for a size of 0).
+    /// `size` bytes, or none when they cannot be had (also for a size of 0). From 8 bytes on the
+    /// block is aligned for any pointer or element; a smaller one serves bytes alone.
     void* allocate(std::size_t size);
     /// Gives back a block of `size` bytes from allocate or resize; none does nothing.
     void release(void* block, std::size_t size);
@@ -76,7 +77,9 @@ private:
 
     static constexpr std::size_t classCount = largestPooledBlock / 8;
 
+    void* allocateTiny(std::size_t size);
     void* allocateSmall(std::size_t rounded);
+    bool startSmallChunk(std::size_t minimum);
     void* allocateLarge(std::size_t size);
     void releaseLarge(void* block);
     void* resizeLarge(void* block, std::size_t newSize);
