@@ -1,6 +1,7 @@
 // BoundElement: binding, skipping, text gathering and binding warnings.
 #include "binding/BoundElement.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -18,12 +19,15 @@ std::uint32_t roomFor(std::uint32_t needed) {
 constexpr std::uint32_t deepestSkip = (1u << 31) - 1;
 
 // The room of a child array with `used` slots, derived from the count so that the element needs
-// no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots, each step a third or a half more.
+// no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
+// them), each step a third or a half more. Asked at every child, so without a loop.
 std::size_t slotCapacity(std::size_t used) {
-    std::size_t capacity = 2;
-    while (capacity < used)
-        capacity += (capacity & (capacity - 1)) == 0 ? capacity / 2 : capacity / 3;
-    return capacity;
+    if (used <= 2) return 2;
+    const std::size_t below = used - 1;
+    // The highest power of two that is less than `used`.
+    const std::size_t power = std::size_t{1} << (sizeof(unsigned long long) * CHAR_BIT - 1 -
+                                                 static_cast<unsigned>(__builtin_clzll(below)));
+    return used <= power + power / 2 ? power + power / 2 : 2 * power;
 }
 
 }  // namespace
@@ -146,12 +150,20 @@ bool BoundElement::reserveText(std::uint32_t needed) {
     const std::uint32_t keep =
         textBytes == nullptr ? 0 : (textLength < textCapacity ? textLength + 1 : textLength);
     if (textInLineRegion != 0) {
-        // The region grows the text that ends it where it stands, so its room stays exact:
-        // a text that arrives in one piece never grows and never shrinks.
-        char* grown = storage.resizeLineText(textBytes, keep, needed);
+        // The first room is exact, so a text that arrives in one piece never grows and never
+        // shrinks; later pieces double it, and the close trims it back where it stands.
+        std::uint32_t room = needed;
+        if (textBytes != nullptr && textCapacity <= UINT32_MAX / 2 && room < textCapacity * 2) {
+            room = textCapacity * 2;
+        }
+        char* grown = storage.resizeLineText(textBytes, textCapacity, room, keep);
+        if (grown == nullptr && room > needed) {
+            room = needed;
+            grown = storage.resizeLineText(textBytes, textCapacity, room, keep);
+        }
         if (grown == nullptr) return false;
         textBytes = grown;
-        textCapacity = needed;
+        textCapacity = room;
         return true;
     }
     // Geometric growth keeps appends amortised constant; the first block is exact (to the
@@ -175,11 +187,18 @@ bool BoundElement::reserveText(std::uint32_t needed) {
 void BoundElement::shrinkText() {
     // A closed element never grows again, so its text can be held at its exact size; the child
     // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one simply stays. Line texts are exact already.
-    if (textBytes == nullptr || textInLineRegion != 0 ||
-        roomFor(textCapacity) <= roomFor(textLength)) {
+    // larger one simply stays. A line text shrinks where it stands, so the next one follows it.
+    if (textBytes == nullptr) return;
+    if (textInLineRegion != 0) {
+        if (textCapacity == textLength) return;
+        char* trimmed =
+            context->storage().resizeLineText(textBytes, textCapacity, textLength, textLength);
+        if (trimmed == nullptr) return;
+        textBytes = trimmed;
+        textCapacity = textLength;
         return;
     }
+    if (roomFor(textCapacity) <= roomFor(textLength)) return;
     char* exact = static_cast<char*>(
         context->storage().resize(textBytes, textCapacity, textLength, textLength));
     if (exact == nullptr) return;

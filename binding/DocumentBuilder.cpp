@@ -19,7 +19,11 @@ DocumentRootElement* createRoot(DocumentContext& context) {
 DocumentBuilder::DocumentBuilder(std::FILE* diagnostics)
     : context(storage, diagnostics), root(createRoot(context)), current(root) {}
 
-DocumentBuilder::~DocumentBuilder() { BoundElement::destroy(root); }
+DocumentBuilder::~DocumentBuilder() {
+    // Every element still releases what it owns, but nothing is built after this.
+    storage.endReuse();
+    BoundElement::destroy(root);
+}
 
 PlayElement* DocumentBuilder::play() const {
     return root != nullptr ? root->singleChild() : nullptr;

@@ -176,6 +176,10 @@ void DocumentStorage::release(void* block, std::size_t size) {
         ::operator delete(block);
         return;
     }
+    if (reuseEnded) {
+        if (size <= largestPooledBlock) poison(block, size);
+        return;
+    }
     if (size > largestPooledBlock) {
         releaseLarge(block);
         return;
@@ -249,10 +253,16 @@ void* DocumentStorage::resizeLarge(void* block, std::size_t newSize) {
     return moved + 1;
 }
 
-char* DocumentStorage::resizeLineText(char* text, std::size_t keep, std::size_t room) {
+char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size_t room,
+                                      std::size_t keep) {
     if (room == 0) return nullptr;
-    if (!isPooled) return static_cast<char*>(resize(text, keep, room, keep));
+    if (!isPooled) return static_cast<char*>(resize(text, oldRoom, room, keep));
     const bool last = text != nullptr && text == lastLineText;
+    if (!last && text != nullptr && room <= oldRoom) {
+        // Any text shrinks where it stands; the room behind it stays unused.
+        poison(text + room, oldRoom - room);
+        return text;
+    }
     if (last && static_cast<std::size_t>(lineEnd - text) >= room) {
         // The text that began last ends the region, so it grows or shrinks where it stands.
         if (text + room > lineCursor) {
@@ -284,7 +294,6 @@ char* DocumentStorage::resizeLineText(char* text, std::size_t keep, std::size_t 
         poison(lineCursor, static_cast<std::size_t>(lineEnd - lineCursor));
         return text;
     }
-    const std::size_t oldRoom = last ? static_cast<std::size_t>(lineCursor - text) : keep;
     if (static_cast<std::size_t>(lineEnd - lineCursor) < room) {
         // A text too long for the rest of the chunk moves to a new one with room to grow.
         if (room > SIZE_MAX / 2 - chunkHeader) return nullptr;
@@ -309,7 +318,7 @@ void DocumentStorage::releaseLineText(char* text, std::size_t room) {
         ::operator delete(text);
         return;
     }
-    if (text == lastLineText) {
+    if (text == lastLineText && !reuseEnded) {
         lineCursor = text;
         lastLineText = nullptr;
     }

@@ -58,14 +58,19 @@ public:
     /// had, and then the old block stays as it was.
     void* resize(void* block, std::size_t size, std::size_t newSize, std::size_t keep);
 
-    /// A line text's room grown or shrunk to `room` bytes, its first `keep` bytes kept; `text`
-    /// none starts a new text. The text that began last grows where it stands; any other one
-    /// moves to the end of the region. Gives none when the room cannot be had, and then the old
-    /// text stays as it was.
-    char* resizeLineText(char* text, std::size_t keep, std::size_t room);
+    /// A line text's room of `oldRoom` bytes grown or shrunk to `room`, its first `keep` bytes
+    /// kept; `text` none starts a new text. The text that began last grows and shrinks where it
+    /// stands, at the end of the region; any other one shrinks in place and moves to the end to
+    /// grow. Gives none when the room cannot be had, and then the old text stays as it was.
+    char* resizeLineText(char* text, std::size_t oldRoom, std::size_t room, std::size_t keep);
     /// Gives back a line text of `room` bytes. In the region only the text that began last can
     /// be reused; the others stay until the storage goes.
     void releaseLineText(char* text, std::size_t room);
+
+    /// From now on released blocks are kept for no one: the storage is about to be destroyed and
+    /// give back everything at once, so that tearing a tree down costs no bookkeeping per block.
+    /// (Released room is still marked unaddressable for AddressSanitizer.)
+    void endReuse() { reuseEnded = true; }
 
     /// Bytes taken from the general heap for chunks, large blocks and the line region, for the
     /// benchmarks' memory figures. 0 on the general heap.
@@ -88,6 +93,7 @@ private:
     void releaseChunks(Chunk*& list);
 
     bool isPooled;
+    bool reuseEnded = false;
     char* cursor = nullptr;  ///< Next free byte of the newest chunk.
     char* end = nullptr;     ///< End of the newest chunk.
     Chunk* chunks = nullptr;

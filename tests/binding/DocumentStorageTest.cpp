@@ -88,7 +88,7 @@ TEST_P(DocumentStorageBlocks, RequestsThatCannotBeMetGiveNoneAndLeaveTheStorageW
     EXPECT_EQ(storage.allocate(huge), nullptr);
     EXPECT_EQ(storage.allocate(0), nullptr);
     EXPECT_EQ(storage.resize(kept, 100, huge, 100), nullptr);
-    EXPECT_EQ(storage.resizeLineText(nullptr, 0, huge), nullptr);
+    EXPECT_EQ(storage.resizeLineText(nullptr, 0, huge, 0), nullptr);
     EXPECT_EQ(static_cast<unsigned char*>(kept)[99], 1);
     void* large = storage.allocate(5000);
     ASSERT_NE(large, nullptr);
@@ -128,7 +128,8 @@ TEST(DocumentStoragePooled, LineTextsLieBackToBackInTheOrderTheyBegan) {
         char* room = nullptr;
         for (int piece = 0; piece <= i % 5; ++piece) {
             const std::string more = std::to_string(i) + "-" + std::to_string(piece) + " ";
-            room = storage.resizeLineText(room, text.size(), text.size() + more.size() + 1);
+            room = storage.resizeLineText(room, text.empty() ? 0 : text.size() + 1,
+                                          text.size() + more.size() + 1, text.size());
             ASSERT_NE(room, nullptr);
             std::memcpy(room + text.size(), more.c_str(), more.size() + 1);
             text += more;
@@ -148,12 +149,12 @@ TEST(DocumentStoragePooled, LineTextsLieBackToBackInTheOrderTheyBegan) {
 
 TEST(DocumentStoragePooled, OnlyTheLastLineTextGrowsInPlaceAndAHugeOneKeepsItsBytes) {
     DocumentStorage storage(true);
-    char* early = storage.resizeLineText(nullptr, 0, 4);
+    char* early = storage.resizeLineText(nullptr, 0, 4, 0);
     std::memcpy(early, "abc", 4);
-    char* late = storage.resizeLineText(nullptr, 0, 3);
+    char* late = storage.resizeLineText(nullptr, 0, 3, 0);
     std::memcpy(late, "xy", 3);
     // The earlier text no longer ends the region, so it moves rather than overwrite the later one.
-    char* grown = storage.resizeLineText(early, 3, 8);
+    char* grown = storage.resizeLineText(early, 4, 8, 3);
     ASSERT_NE(grown, nullptr);
     EXPECT_NE(grown, early);
     EXPECT_STREQ(late, "xy");
@@ -163,7 +164,8 @@ TEST(DocumentStoragePooled, OnlyTheLastLineTextGrowsInPlaceAndAHugeOneKeepsItsBy
     char* huge = nullptr;
     for (int i = 0; i < 200000; ++i) {
         const char piece[] = "piece of a very long line ";
-        huge = storage.resizeLineText(huge, whole.size(), whole.size() + sizeof piece);
+        huge = storage.resizeLineText(huge, whole.empty() ? 0 : whole.size() + 1,
+                                      whole.size() + sizeof piece, whole.size());
         ASSERT_NE(huge, nullptr);
         std::memcpy(huge + whole.size(), piece, sizeof piece);
         whole += piece;
@@ -172,7 +174,7 @@ TEST(DocumentStoragePooled, OnlyTheLastLineTextGrowsInPlaceAndAHugeOneKeepsItsBy
     EXPECT_STREQ(late, "xy");
     storage.releaseLineText(huge, whole.size() + 1);
     // The region's end was given back, so the next text begins there.
-    EXPECT_EQ(storage.resizeLineText(nullptr, 0, 2), huge);
+    EXPECT_EQ(storage.resizeLineText(nullptr, 0, 2, 0), huge);
 }
 
 #if defined(__has_feature)
@@ -209,8 +211,8 @@ TEST(DocumentStorageMisuse, UseAfterReleaseIsCaught) {
         EXPECT_DEATH(
             {
                 DocumentStorage storage(pooled);
-                char* text = storage.resizeLineText(nullptr, 0, 40);
-                storage.resizeLineText(nullptr, 0, 40);
+                char* text = storage.resizeLineText(nullptr, 0, 40, 0);
+                storage.resizeLineText(nullptr, 0, 40, 0);
                 storage.releaseLineText(text, 40);
                 std::fprintf(stderr, "%d\n", static_cast<volatile char*>(text)[16]);
             },
