@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <new>
 
-
 #include "tool/DocumentTable.h"
 #include "tool/SearchSession.h"
 
