@@ -133,13 +133,16 @@ inline HostileShape hostileShape(int index) {
             return {"hostile_skipped.xml",
                     "<PLAY><TITLE>Hostile</TITLE><ACT><TITLE>A</TITLE><SCENE><TITLE>S</TITLE>" +
                         repeat("<STAGEDIR>skip</STAGEDIR>\n", 1000000) + "</SCENE></ACT></PLAY>\n"};
+        case 4:  // 10^6 empty elements: what an element costs when it holds nothing
+            return {"hostile_empty_acts.xml",
+                    "<PLAY><TITLE>Hostile</TITLE>" + repeat("<ACT/>", 1000000) + "</PLAY>\n"};
         default:
             return {"hostile_nested.xml", openSpeech + "<LINE>outer" + repeat("<x>", 100000) +
                                               "inner" + repeat("</x>", 100000) + "</LINE>" +
                                               closeSpeech};
     }
 }
-const int hostileShapeCount = 4;
+const int hostileShapeCount = 5;
 
 }  // namespace playgen
 
