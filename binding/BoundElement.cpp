@@ -15,6 +15,8 @@ std::uint32_t roomFor(std::uint32_t needed) {
     return needed > UINT32_MAX - 7 ? needed : (needed + 7) & ~static_cast<std::uint32_t>(7);
 }
 
+constexpr std::size_t slotSize = sizeof(void*);  // one child pointer
+
 // Skip depths saturate here rather than wrap; two billion open tags are beyond any parser's memory.
 constexpr std::uint32_t deepestSkip = (1u << 31) - 1;
 
@@ -32,24 +34,12 @@ std::size_t slotCapacity(std::size_t used) {
 
 }  // namespace
 
-BoundElement::BoundElement(BoundElement* parent, DocumentContext* context, TextPlace textPlace)
-    : parent(parent),
-      children(nullptr),
-      textBytes(nullptr),
-      context(context != nullptr ? context : &DocumentContext::standalone()),
-      repeatedElementCount(0),
-      textLength(0),
-      textCapacity(0),
-      skipDepth(0),
-      textInLineRegion(textPlace == TextPlace::lineRegion ? 1 : 0) {}
-
 BoundElement::~BoundElement() {
     if (children != nullptr) {
         for (std::int32_t i = 1; i <= repeatedElementCount; ++i) destroy(children[i]);
         destroy(children[0]);
         context->storage().release(
-            children, slotCapacity(1 + static_cast<std::size_t>(repeatedElementCount)) *
-                          sizeof(BoundElement*));
+            children, slotCapacity(1 + static_cast<std::size_t>(repeatedElementCount)) * slotSize);
     }
     releaseText();
 }
@@ -214,8 +204,7 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     if (children != nullptr && wanted <= room) return true;
     const std::size_t capacity = slotCapacity(wanted);
     auto* grown = static_cast<BoundElement**>(
-        context->storage().resize(children, room * sizeof(BoundElement*),
-                                  capacity * sizeof(BoundElement*), used * sizeof(BoundElement*)));
+        context->storage().resize(children, room * slotSize, capacity * slotSize, used * slotSize));
     if (grown == nullptr) return false;
     if (used == 0) grown[0] = nullptr;  // no single child yet; slots past the count are never read
     children = grown;

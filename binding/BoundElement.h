@@ -95,7 +95,16 @@ protected:
     /// `parent` is none for the document root; `context` none means the standalone context
     /// (silent, on the general heap).
     BoundElement(BoundElement* parent, DocumentContext* context,
-                 TextPlace textPlace = TextPlace::ownBlock);
+                 TextPlace textPlace = TextPlace::ownBlock)
+        : parent(parent),
+          children(nullptr),
+          textBytes(nullptr),
+          context(context != nullptr ? context : &DocumentContext::standalone()),
+          repeatedElementCount(0),
+          textLength(0),
+          textCapacity(0),
+          skipDepth(0),
+          textInLineRegion(textPlace == TextPlace::lineRegion ? 1 : 0) {}
 
 private:
     /// Which of the two child types an operation means.

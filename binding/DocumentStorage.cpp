@@ -31,8 +31,8 @@ void unpoison(const void*, std::size_t) {}
 
 // Chunks start small, so that a short document takes little, and double up to a size at which
 // asking the general heap costs nothing next to filling the chunk.
-constexpr std::size_t firstChunkSize = 8 * 1024;
-constexpr std::size_t largestChunkSize = 1024 * 1024;
+constexpr std::size_t firstChunkSize = std::size_t{8} * 1024;
+constexpr std::size_t largestChunkSize = std::size_t{1024} * 1024;
 
 constexpr std::size_t roundedSize(std::size_t size) {
     return (size + 7) & ~static_cast<std::size_t>(7);
