@@ -2,7 +2,6 @@
 #include "binding/DocumentStorage.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -38,21 +37,9 @@ constexpr std::size_t roundedSize(std::size_t size) {
     return (size + 7) & ~static_cast<std::size_t>(7);
 }
 
-// Like the non-throwing new: when the heap says no, an installed new-handler may free memory (or
-// end the program) before the request gives up.
-void* obtain(void* old, std::size_t size) {
-    for (;;) {
-        void* got = old != nullptr ? std::realloc(old, size) : std::malloc(size);
-        if (got != nullptr) return got;
-        const std::new_handler handler = std::get_new_handler();
-        if (handler == nullptr) return nullptr;
-        try {
-            handler();
-        } catch (...) {
-            return nullptr;
-        }
-    }
-}
+// Chunks and large blocks come from the non-throwing new, so an installed new-handler has its
+// say when memory runs out, as for every other allocation of the program.
+void* obtain(std::size_t size) { return ::operator new(size, std::nothrow); }
 
 }  // namespace
 
@@ -87,7 +74,7 @@ DocumentStorage::~DocumentStorage() {
     releaseChunks(lineChunks);
     while (large != nullptr) {
         LargeBlock* next = large->next;
-        std::free(large);
+        ::operator delete(large);
         large = next;
     }
 }
@@ -101,16 +88,17 @@ void DocumentStorage::releaseChunks(Chunk*& list) {
     while (list != nullptr) {
         Chunk* next = list->next;
         unpoison(list, list->size);
-        std::free(list);
+        ::operator delete(list);
         list = next;
     }
 }
 
 bool DocumentStorage::startChunk(std::size_t minimum, Chunk*& list, std::size_t& nextSize,
                                  char*& chunkCursor, char*& chunkEnd) {
+    if (minimum > SIZE_MAX - chunkHeader - 8) return false;
     std::size_t size = nextSize;
     if (size < chunkHeader + minimum) size = roundedSize(chunkHeader + minimum);
-    auto* chunk = static_cast<Chunk*>(obtain(nullptr, size));
+    auto* chunk = static_cast<Chunk*>(obtain(size));
     if (chunk == nullptr) return false;
     chunk->next = list;
     chunk->size = size;
@@ -201,9 +189,6 @@ void* DocumentStorage::resize(void* block, std::size_t size, std::size_t newSize
     if (block == nullptr) return allocate(newSize);
     if (newSize == 0) return nullptr;
     if (isPooled) {
-        if (size > largestPooledBlock && newSize > largestPooledBlock) {
-            return resizeLarge(block, newSize);
-        }
         if (size >= 8 && newSize >= 8 && size <= largestPooledBlock &&
             newSize <= largestPooledBlock && roundedSize(size) == roundedSize(newSize)) {
             return block;
@@ -218,7 +203,7 @@ void* DocumentStorage::resize(void* block, std::size_t size, std::size_t newSize
 
 void* DocumentStorage::allocateLarge(std::size_t size) {
     if (size > SIZE_MAX - sizeof(LargeBlock)) return nullptr;
-    auto* header = static_cast<LargeBlock*>(obtain(nullptr, sizeof(LargeBlock) + size));
+    auto* header = static_cast<LargeBlock*>(obtain(sizeof(LargeBlock) + size));
     if (header == nullptr) return nullptr;
     header->previous = nullptr;
     header->next = large;
@@ -235,22 +220,7 @@ void DocumentStorage::releaseLarge(void* block) {
     if (header->next != nullptr) header->next->previous = header->previous;
     if (large == header) large = header->next;
     reserved -= sizeof(LargeBlock) + header->size;
-    std::free(header);
-}
-
-void* DocumentStorage::resizeLarge(void* block, std::size_t newSize) {
-    if (newSize > SIZE_MAX - sizeof(LargeBlock)) return nullptr;
-    LargeBlock* header = static_cast<LargeBlock*>(block) - 1;
-    const std::size_t oldSize = header->size;
-    // The heap may grow a large block where it stands (or remap its pages) instead of copying.
-    auto* moved = static_cast<LargeBlock*>(obtain(header, sizeof(LargeBlock) + newSize));
-    if (moved == nullptr) return nullptr;
-    moved->size = newSize;
-    if (moved->previous != nullptr) moved->previous->next = moved;
-    if (moved->next != nullptr) moved->next->previous = moved;
-    if (large == header) large = moved;
-    reserved = reserved - oldSize + newSize;
-    return moved + 1;
+    ::operator delete(header);
 }
 
 char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size_t room,
@@ -273,40 +243,25 @@ char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size
         lineCursor = text + room;
         return text;
     }
-    if (last && text == reinterpret_cast<char*>(lineChunks) + chunkHeader) {
-        // Alone in its chunk, the text grows with the chunk, which the heap may extend in place.
-        const std::size_t oldSize = lineChunks->size;
-        if (room > SIZE_MAX / 2 - chunkHeader) return nullptr;
-        const std::size_t size = roundedSize(chunkHeader + 2 * room);
-        unpoison(lineChunks, oldSize);
-        auto* grown = static_cast<Chunk*>(obtain(lineChunks, size));
-        if (grown == nullptr) {
-            poison(lineCursor, static_cast<std::size_t>(lineEnd - lineCursor));
-            return nullptr;
-        }
-        grown->size = size;
-        lineChunks = grown;
-        reserved = reserved - oldSize + size;
-        text = reinterpret_cast<char*>(grown) + chunkHeader;
-        lastLineText = text;
-        lineCursor = text + room;
-        lineEnd = reinterpret_cast<char*>(grown) + size;
-        poison(lineCursor, static_cast<std::size_t>(lineEnd - lineCursor));
-        return text;
-    }
     if (static_cast<std::size_t>(lineEnd - lineCursor) < room) {
-        // A text too long for the rest of the chunk moves to a new one with room to grow.
-        if (room > SIZE_MAX / 2 - chunkHeader) return nullptr;
-        if (!startChunk(last ? 2 * room : room, lineChunks, nextLineChunkSize, lineCursor,
-                        lineEnd)) {
-            return nullptr;
-        }
+        // A text too long for the rest of the chunk moves to a new one.
+        if (!startChunk(room, lineChunks, nextLineChunkSize, lineCursor, lineEnd)) return nullptr;
     }
     char* placed = lineCursor;
     unpoison(placed, room);
     if (keep > 0) std::memcpy(placed, text, keep);
-    // The place a text moved from is released room from now on.
+    // The place a text moved from is released room from now on; a chunk that held that text
+    // alone (a huge line's) goes back to the heap at once.
     if (text != nullptr) poison(text, oldRoom);
+    Chunk* previous = lineChunks->next;
+    if (last && previous != nullptr && placed != text &&
+        text == reinterpret_cast<char*>(previous) + chunkHeader &&
+        reinterpret_cast<char*>(lineChunks) + chunkHeader == placed) {
+        lineChunks->next = previous->next;
+        reserved -= previous->size;
+        unpoison(previous, previous->size);
+        ::operator delete(previous);
+    }
     lastLineText = placed;
     lineCursor = placed + room;
     return placed;

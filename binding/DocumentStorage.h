@@ -12,12 +12,11 @@
 /// - Blocks up to `largestPooledBlock` bytes come in size classes of 8 bytes, back to back in the
 ///   order they were asked for; a released block goes on its class's free list and is handed out
 ///   again for the next request of that class. Blocks under 8 bytes take just their bytes and are
-///   not reused. Larger blocks come from the general heap one by
-///   one, so they can grow in place.
+///   not reused. Larger blocks come from the general heap one by one and go back to it at once.
 /// - Line texts have a region of their own: each new text starts where the last one ended, and
 ///   the text at the end may grow there, so the texts lie back to back in the order they began.
-/// - Nothing throws: a request that cannot be met gives none and changes nothing. Like the
-///   non-throwing `new`, a request first gives an installed new-handler its chance.
+/// - Nothing throws: a request that cannot be met gives none and changes nothing. Chunks and large
+///   blocks come from the non-throwing `new`, so an installed new-handler has its chance first.
 /// - A storage on the general heap (`pooled` false) passes every request to plain `new` and
 ///   `delete`, so that memory checkers see each block; the build option PLAYSEARCH_PLAIN_HEAP
 ///   makes that the default. Built with AddressSanitizer, the pooled storage marks released and
@@ -87,7 +86,6 @@ private:
     bool startSmallChunk(std::size_t minimum);
     void* allocateLarge(std::size_t size);
     void releaseLarge(void* block);
-    void* resizeLarge(void* block, std::size_t newSize);
     bool startChunk(std::size_t minimum, Chunk*& list, std::size_t& nextSize, char*& cursor,
                     char*& end);
     void releaseChunks(Chunk*& list);
