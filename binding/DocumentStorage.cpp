@@ -244,8 +244,12 @@ char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size
         return text;
     }
     if (static_cast<std::size_t>(lineEnd - lineCursor) < room) {
-        // A text too long for the rest of the chunk moves to a new one.
-        if (!startChunk(room, lineChunks, nextLineChunkSize, lineCursor, lineEnd)) return nullptr;
+        // A text too long for the rest of the chunk moves to a new one; the last text gets room
+        // to grow there, so that growing a piece at a time stays linear for any caller.
+        const std::size_t minimum = last && room <= SIZE_MAX / 4 ? 2 * room : room;
+        if (!startChunk(minimum, lineChunks, nextLineChunkSize, lineCursor, lineEnd)) {
+            return nullptr;
+        }
     }
     char* placed = lineCursor;
     unpoison(placed, room);
