@@ -150,12 +150,15 @@ inline HostileShape hostileShape(int index) {
         case 6:
             return {"hostile_large_instruction.xml",
                     "<PLAY><?render " + std::string(10u << 20, 'p') + "?>" + lineAfterToken};
-        default:
+        case 7:
             return {"hostile_large_tag_name.xml",
                     "<PLAY><n" + std::string(2u << 20, 'n') + "/>" + lineAfterToken};
+        default:  // 10^6 empty elements: what an element costs when it holds nothing
+            return {"hostile_empty_acts.xml",
+                    "<PLAY><TITLE>Hostile</TITLE>" + repeat("<ACT/>", 1000000) + "</PLAY>\n"};
     }
 }
-const int hostileShapeCount = 8;
+const int hostileShapeCount = 9;
 
 }  // namespace playgen
 

@@ -4,8 +4,9 @@
 Loading is compared with expat_floor (the same files, the same chunked reads, Expat with empty
 callbacks); searching with search_floor (the same line texts in heap blocks of their own, scanned
 with strstr, printing the same report bytes). Every figure is the median of several runs of whole
-processes; search times are the difference between a run with K searches and one with none,
-divided by K. Peak resident memory comes from the kernel's accounting of each process.
+processes, playsearch and its floor run in turn round after round; search times are the
+difference between a run with K searches and one with none, divided by K. Peak resident memory
+comes from the kernel's accounting of each process.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
 """
@@ -41,16 +42,29 @@ def binary(name):
     return os.path.join(BUILD, folder, name)
 
 
+def run_once(command, stdin_path):
+    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        status = subprocess.call(command, stdin=stdin, stdout=sink, stderr=sink)
+        seconds = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{command[0]} exited with status {status}")
+    return seconds
+
+
+def measure_together(commands, runs):
+    """Median wall seconds of each (command, stdin) pair, run in turn round after round, so that
+    a machine whose speed drifts (other work on it) slows every pair alike."""
+    seconds = [[] for _ in commands]
+    for _ in range(runs):
+        for i, (command, stdin_path) in enumerate(commands):
+            seconds[i].append(run_once(command, stdin_path))
+    return [statistics.median(s) for s in seconds]
+
+
 def measure(command, stdin_path, runs, peak=True):
     """Median wall seconds over `runs` runs, and the peak resident bytes of one more run."""
-    seconds = []
-    for _ in range(runs):
-        with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as sink:
-            start = time.perf_counter()
-            status = subprocess.call(command, stdin=stdin, stdout=sink, stderr=sink)
-            seconds.append(time.perf_counter() - start)
-            if status != 0:
-                sys.exit(f"{command[0]} exited with status {status}")
+    seconds = [run_once(command, stdin_path) for _ in range(runs)]
     if not peak:
         return statistics.median(seconds), 0
     # The kernel's peak for a child of this script would count the script's own pages from
@@ -92,12 +106,14 @@ def searches(files, lines_hint, runs, inputs):
     result = {}
     for label, query in QUERIES.items():
         script = write(os.path.join(inputs, label), (query + "\n") * k)
-        per = {}
-        for name in ("playsearch", "search_floor"):
-            base, _ = measure([binary(name)] + files, inputs_empty(inputs), runs, peak=False)
-            total, _ = measure([binary(name)] + files, script, runs, peak=False)
-            per[name] = max(total - base, 0.0) / k
-        result[label] = per
+        names = ("playsearch", "search_floor")
+        commands = []
+        for name in names:
+            commands += [([binary(name)] + files, inputs_empty(inputs)),
+                         ([binary(name)] + files, script)]
+        times = measure_together(commands, runs)
+        result[label] = {name: max(times[2 * i + 1] - times[2 * i], 0.0) / k
+                         for i, name in enumerate(names)}
     return result
 
 
@@ -129,26 +145,28 @@ def main():
     os.makedirs(args.workdir, exist_ok=True)
     inputs = tempfile.mkdtemp(prefix="playsearch-bench-")
     empty = inputs_empty(inputs)
-    startup, _ = measure([binary("playsearch")], empty, args.runs)
-    floor_startup, _ = measure([binary("expat_floor")], empty, args.runs)
+    startup, floor_startup = measure_together([([binary("playsearch")], empty),
+                                               ([binary("expat_floor")], empty)], args.runs)
 
     rows, points = [], []
     for count in [int(c) for c in args.plays.split(",")]:
         files = corpus(count, args.workdir)
         size = sum(os.path.getsize(f) for f in files)
-        load, peak = measure([binary("playsearch")] + files, empty, args.runs)
-        floor, _ = measure([binary("expat_floor")] + files, empty, args.runs, peak=False)
+        load, floor = measure_together([([binary("playsearch")] + files, empty),
+                                        ([binary("expat_floor")] + files, empty)], args.runs)
+        _, peak = measure([binary("playsearch")] + files, empty, 1)
         row = {"name": "%d plays" % count, "bytes": size, "load": load, "floor": floor,
                "peak": peak, "per_mb": (load - startup) / (size / 1e6),
                "floor_per_mb": (floor - floor_startup) / (size / 1e6)}
         if not args.no_search:
-            row["search"] = searches(files, 4100 * count, max(3, args.runs // 2), inputs)
+            row["search"] = searches(files, 4100 * count, args.runs, inputs)
         rows.append(row)
         points.append((size, load, floor))
     for path in hostile(args.workdir):
         size = os.path.getsize(path)
-        load, peak = measure([binary("playsearch"), path], empty, args.runs)
-        floor, _ = measure([binary("expat_floor"), path], empty, args.runs, peak=False)
+        load, floor = measure_together([([binary("playsearch"), path], empty),
+                                        ([binary("expat_floor"), path], empty)], args.runs)
+        _, peak = measure([binary("playsearch"), path], empty, 1)
         rows.append({"name": os.path.basename(path)[len("hostile_"):-4], "bytes": size,
                      "load": load, "floor": floor, "peak": peak,
                      "hostile_per_mb": (load - startup) / (size / 1e6)})

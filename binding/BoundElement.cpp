@@ -1,6 +1,7 @@
 // BoundElement: binding, skipping, text gathering and binding warnings.
 #include "binding/BoundElement.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -9,49 +10,55 @@ namespace {
 
 const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?"; }
 
-// The smallest block worth asking for: a general-purpose allocator hands out no less anyway, and
-// the white space between children, which arrives in many short pieces, then grows in place.
-constexpr std::uint32_t smallestTextBlock = 24;
-
-// The block size an allocator of the usual kind really uses for a request: a word of header, in
-// steps of 16 bytes, at least 32. Spare room is given back at the close only when that changes.
-std::size_t allocatedSize(std::size_t request) {
-    const std::size_t rounded = (request + 8 + 15) & ~static_cast<std::size_t>(15);
-    return rounded < 32 ? 32 : rounded;
+// The storage hands out blocks in steps of 8 bytes, so a text's room is rounded up to that.
+std::uint32_t roomFor(std::uint32_t needed) {
+    return needed > UINT32_MAX - 7 ? needed : (needed + 7) & ~static_cast<std::uint32_t>(7);
 }
 
-thread_local bool* dropFlag = nullptr;
+constexpr std::size_t slotSize = sizeof(void*);  // one child pointer
 
-// A child or a piece of text is lost: whoever watches must know.
-void noteDrop() {
-    if (dropFlag != nullptr) *dropFlag = true;
+// Skip depths saturate here rather than wrap; two billion open tags are beyond any parser's memory.
+constexpr std::uint32_t deepestSkip = (1u << 31) - 1;
+
+// The room of a child array with `used` slots, derived from the count so that the element needs
+// no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
+// them), each step a third or a half more. Asked at every child, so without a loop.
+std::size_t slotCapacity(std::size_t used) {
+    if (used <= 2) return 2;
+    const std::size_t below = used - 1;
+    // The highest power of two that is less than `used`.
+    const std::size_t power = std::size_t{1} << (sizeof(unsigned long long) * CHAR_BIT - 1 -
+                                                 static_cast<unsigned>(__builtin_clzll(below)));
+    return used <= power + power / 2 ? power + power / 2 : 2 * power;
 }
 
 }  // namespace
 
-bool* BoundElement::watchDrops(bool* flag) {
-    bool* const previous = dropFlag;
-    dropFlag = flag;
-    return previous;
-}
-
-BoundElement::BoundElement(BoundElement* parent, std::FILE* diagnostics)
-    : parent(parent),
-      children(nullptr),
-      textBytes(nullptr),
-      diagnostics(diagnostics),
-      repeatedElementCount(0),
-      textLength(0),
-      textCapacity(0),
-      skipDepth(0) {}
-
 BoundElement::~BoundElement() {
     if (children != nullptr) {
-        for (std::int32_t i = 1; i <= repeatedElementCount; ++i) delete children[i];
-        delete children[0];
-        delete[] children;
+        for (std::int32_t i = 1; i <= repeatedElementCount; ++i) destroy(children[i]);
+        destroy(children[0]);
+        context->storage().release(
+            children, slotCapacity(1 + static_cast<std::size_t>(repeatedElementCount)) * slotSize);
     }
-    delete[] textBytes;
+    releaseText();
+}
+
+void BoundElement::destroy(BoundElement* element) {
+    if (element == nullptr) return;
+    // Every element type has the base's size (see createChild), so the base's size is the block's.
+    DocumentStorage& storage = element->context->storage();
+    element->~BoundElement();
+    storage.release(element, sizeof(BoundElement));
+}
+
+void BoundElement::releaseText() {
+    if (textBytes == nullptr) return;
+    if (textInLineRegion != 0) {
+        context->storage().releaseLineText(textBytes, textCapacity);
+    } else {
+        context->storage().release(textBytes, textCapacity);
+    }
 }
 
 BoundElement* BoundElement::createSingleChild() { return nullptr; }
@@ -60,8 +67,7 @@ BoundElement* BoundElement::createRepeatedChild() { return nullptr; }
 
 BoundElement* BoundElement::openChild(const char* name) {
     if (skipping()) {
-        // Saturates rather than wraps; four billion open tags are beyond any parser's memory.
-        if (skipDepth < UINT32_MAX) ++skipDepth;
+        if (skipDepth < deepestSkip) ++skipDepth;
         return this;
     }
     // Repeated first: a name that matched both child types makes a repeated child.
@@ -69,8 +75,8 @@ BoundElement* BoundElement::openChild(const char* name) {
         BoundElement* child = createRepeatedChild();
         if (child == nullptr || repeatedElementCount == INT32_MAX - 1 ||
             !reserveChildSlots(repeatedElementCount + 2)) {
-            delete child;
-            noteDrop();
+            destroy(child);
+            context->noteDrop();
             skipDepth = 1;
             return this;
         }
@@ -82,14 +88,14 @@ BoundElement* BoundElement::openChild(const char* name) {
         // Created before the old one goes, so that exhausted memory keeps the earlier instance.
         BoundElement* child = createSingleChild();
         if (child == nullptr || !reserveChildSlots(1)) {
-            delete child;
-            noteDrop();
+            destroy(child);
+            context->noteDrop();
             skipDepth = 1;
             return this;
         }
         if (children[0] != nullptr) {
             warnDuplicateSingleChild();
-            delete children[0];
+            destroy(children[0]);
         }
         children[0] = child;
         return child;
@@ -115,7 +121,7 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room for the bytes and the closing zero byte, without wrapping the 32-bit count.
     if (size > UINT32_MAX - 1 - textLength || !reserveText(textLength + size + 1)) {
-        if (size > 0) noteDrop();
+        if (size > 0) context->noteDrop();
         return;
     }
     if (size > 0) std::memcpy(textBytes + textLength, data, size);
@@ -128,7 +134,7 @@ void BoundElement::terminateText() {
     // nothing; only a second close of the same element grows the text here.
     if (textLength == UINT32_MAX || !reserveText(textLength + 1)) {
         // Without even that byte an empty text stays none, which reads as no text at all.
-        if (textBytes == nullptr) noteDrop();
+        if (textBytes == nullptr) context->noteDrop();
         return;
     }
     textBytes[textLength] = '\0';
@@ -137,22 +143,40 @@ void BoundElement::terminateText() {
 
 bool BoundElement::reserveText(std::uint32_t needed) {
     if (needed <= textCapacity) return true;
-    // Geometric growth keeps appends amortised constant; the first block is exact (but for the
-    // smallest), which fits the common element whose text arrives in one piece.
-    std::uint32_t capacity = smallestTextBlock;
-    if (textCapacity > 0) capacity = textCapacity > UINT32_MAX / 2 ? UINT32_MAX : textCapacity * 2;
-    if (capacity < needed) capacity = needed;
-    char* grown = new (std::nothrow) char[capacity];
+    DocumentStorage& storage = context->storage();
+    // The zero byte after the text is there too, except in an exact block after the close.
+    const std::uint32_t keep =
+        textBytes == nullptr ? 0 : (textLength < textCapacity ? textLength + 1 : textLength);
+    if (textInLineRegion != 0) {
+        // The first room is exact, so a text that arrives in one piece never grows and never
+        // shrinks; later pieces double it, and the close trims it back where it stands.
+        std::uint32_t room = needed;
+        if (textBytes != nullptr && textCapacity <= UINT32_MAX / 2 && room < textCapacity * 2) {
+            room = textCapacity * 2;
+        }
+        char* grown = storage.resizeLineText(textBytes, textCapacity, room, keep);
+        if (grown == nullptr && room > needed) {
+            room = needed;
+            grown = storage.resizeLineText(textBytes, textCapacity, room, keep);
+        }
+        if (grown == nullptr) return false;
+        textBytes = grown;
+        textCapacity = room;
+        return true;
+    }
+    // Geometric growth keeps appends amortised constant; the first block is exact (to the
+    // storage's step), which fits the common element whose text arrives in one piece. The bare
+    // zero byte of an element closed without text takes one byte: empty elements are common.
+    std::uint32_t capacity = needed == 1 ? 1 : roomFor(needed);
+    if (textCapacity > 0 && textCapacity <= UINT32_MAX / 2 && capacity < textCapacity * 2) {
+        capacity = textCapacity * 2;
+    }
+    char* grown = static_cast<char*>(storage.resize(textBytes, textCapacity, capacity, keep));
     if (grown == nullptr && capacity > needed) {
         capacity = needed;
-        grown = new (std::nothrow) char[capacity];
+        grown = static_cast<char*>(storage.resize(textBytes, textCapacity, capacity, keep));
     }
     if (grown == nullptr) return false;
-    // The zero byte after the text is there too, except in an exact block after the close.
-    if (textBytes != nullptr) {
-        std::memcpy(grown, textBytes, textLength < textCapacity ? textLength + 1 : textLength);
-    }
-    delete[] textBytes;
     textBytes = grown;
     textCapacity = capacity;
     return true;
@@ -161,40 +185,36 @@ bool BoundElement::reserveText(std::uint32_t needed) {
 void BoundElement::shrinkText() {
     // A closed element never grows again, so its text can be held at its exact size; the child
     // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one simply stays.
-    if (textBytes == nullptr || allocatedSize(textCapacity) <= allocatedSize(textLength)) return;
-    char* exact = new (std::nothrow) char[textLength];
+    // larger one simply stays. A line text shrinks where it stands, so the next one follows it.
+    if (textBytes == nullptr) return;
+    if (textInLineRegion != 0) {
+        if (textCapacity == textLength) return;
+        char* trimmed =
+            context->storage().resizeLineText(textBytes, textCapacity, textLength, textLength);
+        if (trimmed == nullptr) return;
+        textBytes = trimmed;
+        textCapacity = textLength;
+        return;
+    }
+    if (roomFor(textCapacity) <= roomFor(textLength)) return;
+    char* exact = static_cast<char*>(
+        context->storage().resize(textBytes, textCapacity, textLength, textLength));
     if (exact == nullptr) return;
-    std::memcpy(exact, textBytes, textLength);
-    delete[] textBytes;
     textBytes = exact;
     textCapacity = textLength;
 }
-
-namespace {
-
-// The room of a child array with `used` slots, derived from the count so that the element needs
-// no capacity field. The sizes fill the allocator's blocks exactly (2k - 1 pointers beside a
-// word of header in a block of 16k bytes) and grow by at least a third each time.
-std::size_t slotCapacity(std::size_t used) {
-    std::size_t k = 2;
-    while (2 * k - 1 < used) k = k < 4 ? k + 1 : k + k / 2;
-    return 2 * k - 1;
-}
-
-}  // namespace
 
 bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t used =
         children != nullptr ? 1 + static_cast<std::size_t>(repeatedElementCount) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
-    if (children != nullptr && wanted <= slotCapacity(used)) return true;
+    const std::size_t room = children != nullptr ? slotCapacity(used) : 0;
+    if (children != nullptr && wanted <= room) return true;
     const std::size_t capacity = slotCapacity(wanted);
-    BoundElement** grown = new (std::nothrow) BoundElement*[capacity];
+    auto* grown = static_cast<BoundElement**>(
+        context->storage().resize(children, room * slotSize, capacity * slotSize, used * slotSize));
     if (grown == nullptr) return false;
-    for (std::size_t i = 0; i < used; ++i) grown[i] = children[i];
     if (used == 0) grown[0] = nullptr;  // no single child yet; slots past the count are never read
-    delete[] children;
     children = grown;
     return true;
 }
@@ -203,7 +223,7 @@ const char* BoundElement::childNameFromFactory(ChildKind kind) {
     BoundElement* probe = kind == ChildKind::single ? createSingleChild() : createRepeatedChild();
     if (probe == nullptr) return nullptr;
     const char* name = probe->elementName();
-    delete probe;
+    destroy(probe);
     return name;
 }
 
@@ -227,6 +247,7 @@ bool BoundElement::isRepeatedChildName(const char* name) {
 }
 
 void BoundElement::warnDuplicateSingleChild() {
+    std::FILE* diagnostics = diagnosticsStream();
     if (diagnostics != nullptr) {
         std::fprintf(diagnostics,
                      "Parse warning: duplicate %s found in %s, ignoring previous instance.\n",
@@ -236,6 +257,7 @@ void BoundElement::warnDuplicateSingleChild() {
 }
 
 void BoundElement::warnMissingSingleChild() {
+    std::FILE* diagnostics = diagnosticsStream();
     if (diagnostics != nullptr) {
         std::fprintf(diagnostics,
                      "Parse warning: no %s found in %s (was expecting one instance).\n",
@@ -245,6 +267,7 @@ void BoundElement::warnMissingSingleChild() {
 }
 
 void BoundElement::printLocation() const {
+    std::FILE* diagnostics = diagnosticsStream();
     if (diagnostics == nullptr) return;
     std::fputs("location: \n", diagnostics);
     // Ancestors from the nearest outward, stopping below the document root.

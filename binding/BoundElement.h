@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "binding/DocumentContext.h"
+
 /// One element of a bound document. An element type says only what its tag name is, which type
 /// it expects once (its single child) and which type it collects in document order (its repeated
 /// children); this base does the binding from those answers.
@@ -14,27 +16,28 @@
 /// zero-terminated when the element closes.
 ///
 /// Owns its single child, its repeated children, the array that holds them and its text buffer;
-/// owns neither its parent nor its diagnostics stream.
+/// owns neither its parent nor its document's context. The children, the array and the text come
+/// from the storage of that context and go back to it when released; the text of an element made
+/// for line texts lies in the storage's line region, right after the line text that began before.
 ///
 /// Exhausted memory and a count at its 32-bit limit are handled in order: a child that cannot be
 /// created or counted is skipped with its subtree like an unrecognised element, and a piece of
 /// text that cannot be kept is dropped. A closed element's text still ends in its zero byte, since
 /// every buffer keeps room for it; only when not even that one byte could be had does the text
-/// stay none. Each such loss is told to the drop flag of the thread, if one is set (watchDrops).
+/// stay none. Each such loss is told to the document's context (DocumentContext::droppedData), so
+/// that the owner of the tree knows it holds less than its document.
 class BoundElement {
 public:
-    /// Points the elements' drop flag at `flag` (or none) and returns the flag it replaces. An
-    /// owner that must know whether its tree lost a child or a piece of text sets its own flag
-    /// around each call into the tree and puts the old one back after; a loss sets the flag to
-    /// true. The flag belongs to the thread, as a tree is built on one, so the elements need no
-    /// room for it.
-    static bool* watchDrops(bool* flag);
-
     BoundElement(const BoundElement&) = delete;
     BoundElement& operator=(const BoundElement&) = delete;
 
     /// Destroys the repeated children in index order, then the single child, then the text.
     virtual ~BoundElement();
+
+    /// Destroys `element` (may be none) with its subtree and gives its memory back to its
+    /// context's storage: the way to destroy an element made on a document's storage. An element
+    /// made with plain `new` and no context (on the general heap) may be deleted or passed here.
+    static void destroy(BoundElement* element);
 
     /// The type's tag name: static text that outlives every instance.
     virtual const char* elementName() const = 0;
@@ -81,11 +84,29 @@ public:
     bool isRepeatedChildName(const char* name);
 
     BoundElement* parentElement() const { return parent; }
-    std::FILE* diagnosticsStream() const { return diagnostics; }
+    std::FILE* diagnosticsStream() const { return context->diagnostics(); }
+    /// The context shared by the element's document: its storage and its diagnostics stream.
+    DocumentContext& documentContext() const { return *context; }
 
 protected:
-    /// `parent` is none for the document root; `diagnostics` none means silent.
-    BoundElement(BoundElement* parent, std::FILE* diagnostics);
+    /// Where an element keeps its text: a block of its own, or the line region of its storage.
+    /// Only a text whose pieces all arrive before the next one begins belongs in the region: the
+    /// text of an element type without child types that its parent collects in document order.
+    enum class TextPlace { ownBlock, lineRegion };
+
+    /// `parent` is none for the document root; `context` none means the standalone context
+    /// (silent, on the general heap).
+    BoundElement(BoundElement* parent, DocumentContext* context,
+                 TextPlace textPlace = TextPlace::ownBlock)
+        : parent(parent),
+          children(nullptr),
+          textBytes(nullptr),
+          context(context != nullptr ? context : &DocumentContext::standalone()),
+          repeatedElementCount(0),
+          textLength(0),
+          textCapacity(0),
+          skipDepth(0),
+          textInLineRegion(textPlace == TextPlace::lineRegion ? 1 : 0) {}
 
 private:
     /// Which of the two child types an operation means.
@@ -100,6 +121,7 @@ private:
     bool reserveText(std::uint32_t needed);
     void terminateText();
     void shrinkText();
+    void releaseText();
     bool skipping() const { return skipDepth != 0; }
 
     // Laid out to fill a 64-byte allocator block with its header: a play holds hundreds of
@@ -110,12 +132,14 @@ private:
     /// follows from the count (see slotCapacity), so it needs no field of its own.
     BoundElement** children;
     char* textBytes;                    ///< Owned; none until the first append.
-    std::FILE* diagnostics;             ///< Not owned.
+    DocumentContext* context;           ///< Not owned; never none.
     std::int32_t repeatedElementCount;  ///< Read only while children exists.
     std::uint32_t textLength;
-    std::uint32_t textCapacity;  ///< Always more than textLength until the close.
+    /// The text's room: always more than textLength until the close. Exact in the line region.
+    std::uint32_t textCapacity;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth;
+    std::uint32_t skipDepth : 31;
+    std::uint32_t textInLineRegion : 1;  ///< Whether the text's room is in the line region.
 };
 
 #endif

@@ -9,39 +9,33 @@
 
 namespace {
 
-/// Points the elements' drop flag at the builder's own for the length of one event.
-class DropWatch {
-public:
-    explicit DropWatch(bool& flag) : outer(BoundElement::watchDrops(&flag)) {}
-    ~DropWatch() { BoundElement::watchDrops(outer); }
-    DropWatch(const DropWatch&) = delete;
-    DropWatch& operator=(const DropWatch&) = delete;
-
-private:
-    bool* outer;
-};
+DocumentRootElement* createRoot(DocumentContext& context) {
+    void* room = context.storage().allocate(sizeof(DocumentRootElement));
+    return room != nullptr ? new (room) DocumentRootElement(nullptr, &context) : nullptr;
+}
 
 }  // namespace
 
 DocumentBuilder::DocumentBuilder(std::FILE* diagnostics)
-    : root(new (std::nothrow) DocumentRootElement(nullptr, diagnostics)), current(root) {}
+    : context(storage, diagnostics), root(createRoot(context)), current(root) {}
 
-DocumentBuilder::~DocumentBuilder() { delete root; }
+DocumentBuilder::~DocumentBuilder() {
+    // Every element still releases what it owns, but nothing is built after this.
+    storage.endReuse();
+    BoundElement::destroy(root);
+}
 
 PlayElement* DocumentBuilder::play() const {
     return root != nullptr ? root->singleChild() : nullptr;
 }
 
 void DocumentBuilder::startElement(const char* name, const char** /*attributes*/) {
-    if (current == nullptr) return;
-    const DropWatch watch(dropped);
-    current = current->openChild(name);
+    if (current != nullptr) current = current->openChild(name);
 }
 
 // The parser has already matched every end tag with its start tag, so the name is not needed.
 void DocumentBuilder::endElement(const char* /*name*/) {
     if (current == nullptr) return;
-    const DropWatch watch(dropped);
     BoundElement* next = current->closeElement();
     // Only the root has no parent, and it never sees an end tag of its own in a well-formed
     // document; staying on it keeps any stray event away from a missing element.
@@ -49,9 +43,7 @@ void DocumentBuilder::endElement(const char* /*name*/) {
 }
 
 void DocumentBuilder::characterData(const char* data, int length) {
-    if (current == nullptr) return;
-    const DropWatch watch(dropped);
-    current->appendText(data, length);
+    if (current != nullptr) current->appendText(data, length);
 }
 
 void DocumentBuilder::processingInstruction(const char*, const char*) {}

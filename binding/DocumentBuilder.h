@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "binding/DocumentContext.h"
+#include "binding/DocumentStorage.h"
 #include "xml/XmlEventHandler.h"
 
 class BoundElement;
@@ -21,7 +23,7 @@ public:
     /// If the root cannot be created the builder ignores every event, has no play, and says that
     /// it dropped data.
     explicit DocumentBuilder(std::FILE* diagnostics);
-    /// Destroys the whole tree.
+    /// Destroys the whole tree, then gives back the storage it lived in.
     ~DocumentBuilder();
 
     DocumentBuilder(const DocumentBuilder&) = delete;
@@ -31,7 +33,7 @@ public:
     PlayElement* play() const;
     /// True once the tree has lost a child or a piece of text to exhausted memory or a count
     /// limit, or when the root could not be created: the tree then holds less than the document.
-    bool droppedData() const { return dropped || root == nullptr; }
+    bool droppedData() const { return context.droppedData() || root == nullptr; }
 
     void startElement(const char* name, const char** attributes) override;
     void endElement(const char* name) override;
@@ -49,9 +51,12 @@ public:
     void endNamespaceDecl(const char* prefix) override;
 
 private:
-    DocumentRootElement* root;  ///< Owned; none when it could not be created.
+    /// The tree's memory, made before the root and given back after the tree: one document's
+    /// blocks live and go together, so they come from storage of their own.
+    DocumentStorage storage;
+    DocumentContext context;    ///< Shared by every element of the tree.
+    DocumentRootElement* root;  ///< Owned, in the storage; none when it could not be created.
     BoundElement* current;      ///< Not owned: the root or an element of its tree.
-    bool dropped = false;       ///< Set by the elements while an event is handed on.
 };
 
 #endif

@@ -10,12 +10,17 @@
 // Every element type's factories and typed accessors are one line that calls one of these, so the
 // rules for making a child and for casting it back are written once.
 
-/// A new `Child` with `parent` as its parent and the parent's diagnostics stream, owned by the
-/// caller; none when memory is out. Has no other effect. Every child of every element type is
-/// made here, so this is the one place that decides where elements live.
+/// A new `Child` with `parent` as its parent and the parent's document context (its storage and
+/// diagnostics stream), owned by the caller, who destroys it with BoundElement::destroy; none when
+/// memory is out. Has no other effect. Every child of every element type is made here, so this is
+/// the one place that decides where elements live: in the storage of the parent's document.
 template <typename Child>
 Child* createChild(BoundElement* parent) {
-    return new (std::nothrow) Child(parent, parent->diagnosticsStream());
+    // Blocks go back at the base's size, which is also what keeps every element in one class.
+    static_assert(sizeof(Child) == sizeof(BoundElement), "an element type adds no fields");
+    DocumentContext& context = parent->documentContext();
+    void* room = context.storage().allocate(sizeof(Child));
+    return room != nullptr ? new (room) Child(parent, &context) : nullptr;
 }
 
 /// `element`'s single child as `Child`, or none. `Child` must be the type that `element`'s

@@ -3,7 +3,6 @@
 #define PLAYSEARCH_PLAYS_ACTELEMENT_H
 
 #include <cstdint>
-#include <cstdio>
 
 #include "binding/BoundElement.h"
 #include "binding/TypedChildren.h"
@@ -14,7 +13,7 @@
 /// element is skipped.
 class ActElement final : public BoundElement {
 public:
-    ActElement(BoundElement* parent, std::FILE* diagnostics) : BoundElement(parent, diagnostics) {}
+    ActElement(BoundElement* parent, DocumentContext* context) : BoundElement(parent, context) {}
 
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "ACT"; }

@@ -2,8 +2,6 @@
 #ifndef PLAYSEARCH_PLAYS_DOCUMENTROOTELEMENT_H
 #define PLAYSEARCH_PLAYS_DOCUMENTROOTELEMENT_H
 
-#include <cstdio>
-
 #include "binding/BoundElement.h"
 #include "binding/TypedChildren.h"
 #include "plays/PlayElement.h"
@@ -11,8 +9,8 @@
 /// The element "(document root)". Holds a single PlayElement; every other child element is skipped.
 class DocumentRootElement final : public BoundElement {
 public:
-    DocumentRootElement(BoundElement* parent, std::FILE* diagnostics)
-        : BoundElement(parent, diagnostics) {}
+    DocumentRootElement(BoundElement* parent, DocumentContext* context)
+        : BoundElement(parent, context) {}
 
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "(document root)"; }

@@ -2,14 +2,14 @@
 #ifndef PLAYSEARCH_PLAYS_LINEELEMENT_H
 #define PLAYSEARCH_PLAYS_LINEELEMENT_H
 
-#include <cstdio>
-
 #include "binding/BoundElement.h"
 
-/// The element "LINE". Has no child types, so every child element is skipped.
+/// The element "LINE". Has no child types, so every child element is skipped. Its text lies in
+/// the line region of its storage, right after the text of the line before it.
 class LineElement final : public BoundElement {
 public:
-    LineElement(BoundElement* parent, std::FILE* diagnostics) : BoundElement(parent, diagnostics) {}
+    LineElement(BoundElement* parent, DocumentContext* context)
+        : BoundElement(parent, context, TextPlace::lineRegion) {}
 
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "LINE"; }

@@ -3,7 +3,6 @@
 #define PLAYSEARCH_PLAYS_PLAYELEMENT_H
 
 #include <cstdint>
-#include <cstdio>
 
 #include "binding/BoundElement.h"
 #include "binding/TypedChildren.h"
@@ -14,7 +13,7 @@
 /// element is skipped.
 class PlayElement final : public BoundElement {
 public:
-    PlayElement(BoundElement* parent, std::FILE* diagnostics) : BoundElement(parent, diagnostics) {}
+    PlayElement(BoundElement* parent, DocumentContext* context) : BoundElement(parent, context) {}
 
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "PLAY"; }

@@ -3,7 +3,6 @@
 #define PLAYSEARCH_PLAYS_SCENEELEMENT_H
 
 #include <cstdint>
-#include <cstdio>
 
 #include "binding/BoundElement.h"
 #include "binding/TypedChildren.h"
@@ -14,8 +13,7 @@
 /// element is skipped.
 class SceneElement final : public BoundElement {
 public:
-    SceneElement(BoundElement* parent, std::FILE* diagnostics)
-        : BoundElement(parent, diagnostics) {}
+    SceneElement(BoundElement* parent, DocumentContext* context) : BoundElement(parent, context) {}
 
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "SCENE"; }

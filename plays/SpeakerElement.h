@@ -2,15 +2,13 @@
 #ifndef PLAYSEARCH_PLAYS_SPEAKERELEMENT_H
 #define PLAYSEARCH_PLAYS_SPEAKERELEMENT_H
 
-#include <cstdio>
-
 #include "binding/BoundElement.h"
 
 /// The element "SPEAKER". Has no child types, so every child element is skipped.
 class SpeakerElement final : public BoundElement {
 public:
-    SpeakerElement(BoundElement* parent, std::FILE* diagnostics)
-        : BoundElement(parent, diagnostics) {}
+    SpeakerElement(BoundElement* parent, DocumentContext* context)
+        : BoundElement(parent, context) {}
 
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "SPEAKER"; }

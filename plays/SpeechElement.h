@@ -3,7 +3,6 @@
 #define PLAYSEARCH_PLAYS_SPEECHELEMENT_H
 
 #include <cstdint>
-#include <cstdio>
 
 #include "binding/BoundElement.h"
 #include "binding/TypedChildren.h"
@@ -14,8 +13,7 @@
 /// element is skipped.
 class SpeechElement final : public BoundElement {
 public:
-    SpeechElement(BoundElement* parent, std::FILE* diagnostics)
-        : BoundElement(parent, diagnostics) {}
+    SpeechElement(BoundElement* parent, DocumentContext* context) : BoundElement(parent, context) {}
 
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "SPEECH"; }

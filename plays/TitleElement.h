@@ -2,15 +2,12 @@
 #ifndef PLAYSEARCH_PLAYS_TITLEELEMENT_H
 #define PLAYSEARCH_PLAYS_TITLEELEMENT_H
 
-#include <cstdio>
-
 #include "binding/BoundElement.h"
 
 /// The element "TITLE". Has no child types, so every child element is skipped.
 class TitleElement final : public BoundElement {
 public:
-    TitleElement(BoundElement* parent, std::FILE* diagnostics)
-        : BoundElement(parent, diagnostics) {}
+    TitleElement(BoundElement* parent, DocumentContext* context) : BoundElement(parent, context) {}
 
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "TITLE"; }

@@ -5,10 +5,6 @@
 #include <cstring>
 #include <new>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "tool/DocumentTable.h"
 #include "tool/SearchSession.h"
 
@@ -33,12 +29,6 @@ void reportFailure(const char* what, int errorNumber) {
 
 int main(int argc, char** argv) {
     std::set_new_handler(exitOutOfMemory);
-#ifdef __GLIBC__
-    // Without fast bins: releasing a large tree block by block, as the end of the run does,
-    // otherwise sets off repeated consolidation sweeps whose cost grows faster than the tree
-    // (0.56 s instead of 0.13 s to release 400 plays).
-    mallopt(M_MXFAST, 0);
-#endif
     DocumentTable documents;
     if (!documents.load(argc - 1, argv + 1, stderr)) exitOutOfMemory();
     int status = 0;

@@ -238,7 +238,9 @@ class BoundElementWarnings : public testing::TestWithParam<WarningCase> {};
 
 TEST_P(BoundElementWarnings, WriteMessageAndLocationTrail) {
     CapturedStream diagnostics;
-    DocumentRootElement root(nullptr, diagnostics.get());
+    DocumentStorage storage;
+    DocumentContext context(storage, diagnostics.get());
+    DocumentRootElement root(nullptr, &context);
     EXPECT_EQ(runScript(&root, GetParam().script), &root);
     EXPECT_EQ(diagnostics.contents(), GetParam().expected);
 }
@@ -282,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BoundElementWarnings, LastSingleChildWins) {
     CapturedStream diagnostics;
-    ActElement act(nullptr, diagnostics.get());
+    DocumentStorage storage;
+    DocumentContext context(storage, diagnostics.get());
+    ActElement act(nullptr, &context);
     runScript(&act, "<TITLE>one</TITLE><TITLE>two</TITLE><TITLE>three</TITLE>");
     EXPECT_EQ(textOf(act.singleChild()), "three");
     EXPECT_EQ(act.singleChild()->parentElement(), &act);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "binding/DocumentStorage.h"
+
 #include "plays/ActElement.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"
@@ -113,4 +115,46 @@ TEST(DocumentBuilder, TellsExactlyWhenItsTreeLostSomething) {
         told += dropped ? 1 : 0;
     }
     EXPECT_GT(told, allocations / 2) << told << " of " << allocations;
+}
+
+TEST(DocumentBuilder, LineTextsLieBackToBackInDocumentOrder) {
+    if (!DocumentStorage().pooled()) GTEST_SKIP() << "built to take every block from the heap";
+    // Lines that arrive in one piece, in several (a reference, a split chunk), with a skipped
+    // child inside, empty, and with speeches, titles and speakers growing texts between them.
+    std::string document = "<PLAY><TITLE>T</TITLE><ACT><TITLE>A</TITLE><SCENE><TITLE>S</TITLE>\n";
+    for (int speech = 0; speech < 300; ++speech) {
+        document += "<SPEECH><SPEAKER>WHO " + std::to_string(speech) + "</SPEAKER>\n";
+        for (int line = 0; line <= speech % 4; ++line) {
+            document += "<LINE>line " + std::to_string(line) + " of speech &amp; more" +
+                        (line == 1 ? "<STAGEDIR>aside</STAGEDIR> after" : "") + "</LINE>\n";
+        }
+        document += "<LINE/></SPEECH>\n";
+    }
+    document += "</SCENE></ACT></PLAY>\n";
+    for (const std::size_t chunk : {std::size_t{0}, std::size_t{7}, std::size_t{1024}}) {
+        SCOPED_TRACE(chunk);
+        DocumentBuilder builder(nullptr);
+        XmlStreamParser parser(&builder, true);
+        char* errorText = nullptr;
+        ASSERT_TRUE(
+            feedInChunks(parser, document.data(), document.size(), chunk, errorText, nullptr));
+        const SceneElement* scene = builder.play()->repeatedAt(0)->repeatedAt(0);
+        const LineElement* previous = nullptr;
+        int breaks = 0;
+        for (std::int32_t s = 0; s < scene->repeatedCount(); ++s) {
+            const SpeechElement* speech = scene->repeatedAt(s);
+            for (std::int32_t l = 0; l < speech->repeatedCount(); ++l) {
+                const LineElement* line = speech->repeatedAt(l);
+                ASSERT_NE(line->text(), nullptr);
+                if (previous != nullptr) {
+                    // Elements in document order too: a search reads memory forwards.
+                    EXPECT_GT(line, previous);
+                    // Only where a chunk of the region ends may a text start elsewhere.
+                    if (line->text() != previous->text() + previous->textSize()) ++breaks;
+                }
+                previous = line;
+            }
+        }
+        EXPECT_LE(breaks, 3);
+    }
 }

@@ -16,17 +16,17 @@
 
 namespace {
 
+// On the general heap, so that the unique pointers here may delete what the factories make.
 std::unique_ptr<BoundElement> makeElement(const std::string& type,
-                                          std::FILE* diagnostics = nullptr) {
-    if (type == "(document root)")
-        return std::make_unique<DocumentRootElement>(nullptr, diagnostics);
-    if (type == "PLAY") return std::make_unique<PlayElement>(nullptr, diagnostics);
-    if (type == "ACT") return std::make_unique<ActElement>(nullptr, diagnostics);
-    if (type == "SCENE") return std::make_unique<SceneElement>(nullptr, diagnostics);
-    if (type == "SPEECH") return std::make_unique<SpeechElement>(nullptr, diagnostics);
-    if (type == "SPEAKER") return std::make_unique<SpeakerElement>(nullptr, diagnostics);
-    if (type == "LINE") return std::make_unique<LineElement>(nullptr, diagnostics);
-    return std::make_unique<TitleElement>(nullptr, diagnostics);
+                                          DocumentContext* context = nullptr) {
+    if (type == "(document root)") return std::make_unique<DocumentRootElement>(nullptr, context);
+    if (type == "PLAY") return std::make_unique<PlayElement>(nullptr, context);
+    if (type == "ACT") return std::make_unique<ActElement>(nullptr, context);
+    if (type == "SCENE") return std::make_unique<SceneElement>(nullptr, context);
+    if (type == "SPEECH") return std::make_unique<SpeechElement>(nullptr, context);
+    if (type == "SPEAKER") return std::make_unique<SpeakerElement>(nullptr, context);
+    if (type == "LINE") return std::make_unique<LineElement>(nullptr, context);
+    return std::make_unique<TitleElement>(nullptr, context);
 }
 
 const char* const typeNames[] = {"(document root)", "PLAY",    "ACT",  "SCENE",
@@ -81,9 +81,10 @@ TEST(PlaySchema, EveryNameBindsOnlyInItsPlace) {
 
 TEST(PlaySchema, FactoriesCreateDetachedChildrenSharingTheStream) {
     CapturedStream diagnostics;
+    DocumentContext context(DocumentStorage::generalHeap(), diagnostics.get());
     for (const Relation& relation : schema) {
         SCOPED_TRACE(relation.type);
-        std::unique_ptr<BoundElement> parent = makeElement(relation.type, diagnostics.get());
+        std::unique_ptr<BoundElement> parent = makeElement(relation.type, &context);
         std::unique_ptr<BoundElement> single(parent->createSingleChild());
         std::unique_ptr<BoundElement> repeated(parent->createRepeatedChild());
         EXPECT_EQ(single ? std::string(single->elementName()) : "", relation.single);
@@ -127,7 +128,8 @@ TEST(PlaySchema, WrongPlacesAndSkippedSubtreesBindNothing) {
 
 TEST(PlaySchema, TopElementOtherThanPlayBindsNothing) {
     CapturedStream diagnostics;
-    DocumentRootElement root(nullptr, diagnostics.get());
+    DocumentContext context(DocumentStorage::generalHeap(), diagnostics.get());
+    DocumentRootElement root(nullptr, &context);
     EXPECT_EQ(runScript(&root, "<BOOK><PLAY><TITLE>T</TITLE></PLAY></BOOK>"), &root);
     EXPECT_EQ(root.singleChild(), nullptr);
     EXPECT_EQ(diagnostics.contents(), "");

@@ -1,0 +1,222 @@
+// The document storage: blocks, reuse, resizing, the line region, exhausted memory and misuse.
+#include "binding/DocumentStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Block {
+    unsigned char* bytes;
+    std::size_t size;
+};
+
+void fill(const Block& block, unsigned seed) {
+    for (std::size_t i = 0; i < block.size; ++i) {
+        block.bytes[i] = static_cast<unsigned char>(seed + i * 7);
+    }
+}
+
+bool holds(const Block& block, unsigned seed, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (block.bytes[i] != static_cast<unsigned char>(seed + i * 7)) return false;
+    }
+    return true;
+}
+
+// Both kinds of storage keep the same promises; only the pooled one reuses and lays out.
+class DocumentStorageBlocks : public testing::TestWithParam<bool> {};
+
+}  // namespace
+
+TEST_P(DocumentStorageBlocks, BlocksOfEverySizeKeepTheirBytesThroughReleaseAndReuse) {
+    DocumentStorage storage(GetParam());
+    std::vector<Block> blocks;
+    for (std::size_t size = 1; size <= 3000; size += size < 64 ? 1 : 37) {
+        void* room = storage.allocate(size);
+        ASSERT_NE(room, nullptr);
+        if (size >= 8) {
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(room) % alignof(void*), 0u) << size;
+        }
+        blocks.push_back({static_cast<unsigned char*>(room), size});
+        fill(blocks.back(), static_cast<unsigned>(blocks.size()));
+    }
+    // Every other block goes back and is asked for again, so reused blocks sit among live ones.
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+        storage.release(blocks[i].bytes, blocks[i].size);
+    for (std::size_t i = 0; i < blocks.size(); i += 2) {
+        blocks[i].bytes = static_cast<unsigned char*>(storage.allocate(blocks[i].size));
+        ASSERT_NE(blocks[i].bytes, nullptr);
+        fill(blocks[i], static_cast<unsigned>(i + 1));
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_TRUE(holds(blocks[i], static_cast<unsigned>(i + 1), blocks[i].size)) << i;
+    }
+    for (const Block& block : blocks) storage.release(block.bytes, block.size);
+}
+
+TEST_P(DocumentStorageBlocks, ResizeKeepsTheBytesAskedForAcrossEverySizeBoundary) {
+    DocumentStorage storage(GetParam());
+    const std::size_t big = DocumentStorage::largestPooledBlock;
+    const std::size_t steps[][2] = {
+        {5, 7},       {5, 40}, {40, 16}, {600, big + 1}, {big + 1, 64 * big}, {64 * big, 3 * big},
+        {3 * big, 24}};
+    for (const auto& step : steps) {
+        Block block{static_cast<unsigned char*>(storage.allocate(step[0])), step[0]};
+        ASSERT_NE(block.bytes, nullptr);
+        fill(block, 3);
+        const std::size_t keep = step[0] < step[1] ? step[0] : step[1];
+        auto* resized =
+            static_cast<unsigned char*>(storage.resize(block.bytes, step[0], step[1], keep));
+        ASSERT_NE(resized, nullptr) << step[0] << " -> " << step[1];
+        EXPECT_TRUE(holds({resized, step[1]}, 3, keep)) << step[0] << " -> " << step[1];
+        std::memset(resized, 0, step[1]);
+        storage.release(resized, step[1]);
+    }
+}
+
+TEST_P(DocumentStorageBlocks, RequestsThatCannotBeMetGiveNoneAndLeaveTheStorageWorking) {
+    DocumentStorage storage(GetParam());
+    void* kept = storage.allocate(100);
+    ASSERT_NE(kept, nullptr);
+    std::memset(kept, 1, 100);
+    const std::size_t huge = SIZE_MAX / 2;
+    EXPECT_EQ(storage.allocate(huge), nullptr);
+    EXPECT_EQ(storage.allocate(0), nullptr);
+    EXPECT_EQ(storage.resize(kept, 100, huge, 100), nullptr);
+    EXPECT_EQ(storage.resizeLineText(nullptr, 0, huge, 0), nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(kept)[99], 1);
+    void* large = storage.allocate(5000);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(storage.resize(large, 5000, huge, 5000), nullptr);
+    storage.release(large, 5000);
+    storage.release(kept, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, DocumentStorageBlocks, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& kind) {
+                             return kind.param ? "Pooled" : "GeneralHeap";
+                         });
+
+TEST(DocumentStoragePooled, ReleasedBlockIsTheNextOfItsClassAndChunksAreReservedOnce) {
+    DocumentStorage storage(true);
+    EXPECT_EQ(storage.reservedBytes(), 0u);
+    void* first = storage.allocate(56);
+    void* second = storage.allocate(56);
+    // Back to back in the order asked for: a tree laid out this way is read in order.
+    EXPECT_EQ(static_cast<char*>(second), static_cast<char*>(first) + 56);
+    const std::size_t reserved = storage.reservedBytes();
+    EXPECT_GT(reserved, 0u);
+    storage.release(first, 56);
+    EXPECT_EQ(storage.allocate(50), first);  // 50 and 56 share a class of 8 bytes
+    EXPECT_NE(storage.allocate(56), first);
+    EXPECT_EQ(storage.reservedBytes(), reserved);
+}
+
+TEST(DocumentStoragePooled, LineTextsLieBackToBackInTheOrderTheyBegan) {
+    DocumentStorage storage(true);
+    std::vector<std::string> expected;
+    std::vector<char*> texts;
+    std::vector<std::size_t> rooms;
+    // Each text grows in pieces, as character data arrives; the rooms hold the zero byte.
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        char* room = nullptr;
+        for (int piece = 0; piece <= i % 5; ++piece) {
+            const std::string more = std::to_string(i) + "-" + std::to_string(piece) + " ";
+            room = storage.resizeLineText(room, text.empty() ? 0 : text.size() + 1,
+                                          text.size() + more.size() + 1, text.size());
+            ASSERT_NE(room, nullptr);
+            std::memcpy(room + text.size(), more.c_str(), more.size() + 1);
+            text += more;
+        }
+        expected.push_back(text);
+        texts.push_back(room);
+        rooms.push_back(text.size() + 1);
+    }
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i], expected[i]) << i;
+        if (i > 0 && texts[i] != texts[i - 1] + rooms[i - 1]) ++breaks;
+    }
+    // Only a text that did not fit the rest of a chunk starts elsewhere; chunks double in size.
+    EXPECT_LE(breaks, 8u);
+}
+
+TEST(DocumentStoragePooled, OnlyTheLastLineTextGrowsInPlaceAndAHugeOneKeepsItsBytes) {
+    DocumentStorage storage(true);
+    char* early = storage.resizeLineText(nullptr, 0, 4, 0);
+    std::memcpy(early, "abc", 4);
+    char* late = storage.resizeLineText(nullptr, 0, 3, 0);
+    std::memcpy(late, "xy", 3);
+    // The earlier text no longer ends the region, so it moves rather than overwrite the later one.
+    char* grown = storage.resizeLineText(early, 4, 8, 3);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_NE(grown, early);
+    EXPECT_STREQ(late, "xy");
+    EXPECT_EQ(std::string(grown, 3), "abc");
+    // A text of megabytes, grown a piece at a time, ends up whole.
+    std::string whole;
+    char* huge = nullptr;
+    for (int i = 0; i < 200000; ++i) {
+        const char piece[] = "piece of a very long line ";
+        huge = storage.resizeLineText(huge, whole.empty() ? 0 : whole.size() + 1,
+                                      whole.size() + sizeof piece, whole.size());
+        ASSERT_NE(huge, nullptr);
+        std::memcpy(huge + whole.size(), piece, sizeof piece);
+        whole += piece;
+    }
+    EXPECT_EQ(huge, whole);
+    EXPECT_STREQ(late, "xy");
+    storage.releaseLineText(huge, whole.size() + 1);
+    // The region's end was given back, so the next text begins there.
+    EXPECT_EQ(storage.resizeLineText(nullptr, 0, 2, 0), huge);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STORAGE_TEST_POISONED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define STORAGE_TEST_POISONED 1
+#endif
+
+#ifdef STORAGE_TEST_POISONED
+// Requests beyond what the heap can give must come back as none here, as they do without the
+// sanitizer, instead of ending the test program.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
+// The planted misuse: reading a block after its release must stop the program in a sanitized
+// build, whatever kind of storage the block came from.
+TEST(DocumentStorageMisuse, UseAfterReleaseIsCaught) {
+#ifndef STORAGE_TEST_POISONED
+    GTEST_SKIP() << "needs an AddressSanitizer build";
+#else
+    for (const bool pooled : {true, false}) {
+        EXPECT_DEATH(
+            {
+                DocumentStorage storage(pooled);
+                auto* element = static_cast<volatile char*>(storage.allocate(56));
+                storage.allocate(56);
+                storage.release(const_cast<char*>(element), 56);
+                std::fprintf(stderr, "%d\n", element[8]);
+            },
+            pooled ? "use-after-poison" : "heap-use-after-free");
+        EXPECT_DEATH(
+            {
+                DocumentStorage storage(pooled);
+                char* text = storage.resizeLineText(nullptr, 0, 40, 0);
+                storage.resizeLineText(nullptr, 0, 40, 0);
+                storage.releaseLineText(text, 40);
+                std::fprintf(stderr, "%d\n", static_cast<volatile char*>(text)[16]);
+            },
+            pooled ? "use-after-poison" : "heap-use-after-free");
+    }
+#endif
+}
