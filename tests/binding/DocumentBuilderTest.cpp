@@ -107,7 +107,9 @@ TEST(DocumentBuilder, TellsExactlyWhenItsTreeLostSomething) {
     const std::string whole = bindStarved(document, 0, dropped);
     EXPECT_FALSE(dropped);
     const long allocations = allocationsSinceStarving();
-    ASSERT_GT(allocations, 10);
+    // Pooled, a document asks the heap for its chunks alone, so only those can fail here; on the
+    // plain heap (CI's sanitizer build) every element, array and text is an allocation of its own.
+    ASSERT_GT(allocations, DocumentStorage().pooled() ? 1 : 10);
     int told = 0;
     for (long n = 1; n <= allocations; ++n) {
         const std::string tree = bindStarved(document, n, dropped);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "binding/DocumentBuilder.h"
+#include "binding/DocumentStorage.h"
 #include "plays/PlayElement.h"
 #include "support/ElementScript.h"
 #include "support/StarvedAllocation.h"
@@ -37,7 +38,9 @@ TEST(DocumentTable, LoadGivesFalseOrEveryTreeWhole) {
     const std::string whole = load(0, loaded);
     ASSERT_TRUE(loaded);
     const long allocations = allocationsSinceStarving();
-    ASSERT_GT(allocations, 20);
+    // Pooled, each document asks the heap for its chunks alone; on the plain heap (CI's sanitizer
+    // build) for every element, array and text.
+    ASSERT_GT(allocations, DocumentStorage().pooled() ? 3 : 20);
     for (long n = 1; n <= allocations; ++n) {
         const std::string trees = load(n, loaded);
         if (loaded) {
