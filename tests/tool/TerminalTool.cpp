@@ -82,12 +82,7 @@ TerminalTool::TerminalTool(const std::string& directory, const std::vector<std::
         setenv("HOME", home.c_str(), 1);
         setenv("EDITRC", (home + "/.editrc").c_str(), 1);
         setenv("LC_ALL", "C", 1);  // the editor must still take UTF-8 keys
-        if (chdir(directory.c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        execInChild(directory, command);
     }
     if (pipe == Pipe::input) {
         close(pipeEnds[0]);

@@ -21,16 +21,6 @@ int decodeStatus(int raw) {
     return -1;
 }
 
-[[noreturn]] void execInChild(const std::string& directory,
-                              const std::vector<std::string>& command) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
 std::string readAll(int fd) {
     std::string text;
     char buffer[65536];
@@ -141,6 +131,15 @@ ToolResult runProgram(const std::string& directory, const std::vector<std::strin
 
 }  // namespace
 
+void execInChild(const std::string& directory, const std::vector<std::string>& command) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 std::vector<std::string> toolCommand(const std::vector<std::string>& arguments) {
     std::vector<std::string> command;
     if (const char* launcher = std::getenv("PLAYSEARCH_TEST_LAUNCHER")) {
@@ -224,16 +223,7 @@ void InteractiveTool::closeInput() {
 
 int InteractiveTool::wait(double seconds) {
     if (pid <= 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int raw = 0;
-    while (waitpid(pid, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int raw = waitBounded(pid, seconds);
     pid = -1;
     return decodeStatus(raw);
 }

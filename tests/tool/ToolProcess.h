@@ -16,6 +16,11 @@ struct ToolResult {
 /// checker), split at white space.
 std::vector<std::string> toolCommand(const std::vector<std::string>& arguments);
 
+/// In a forked child: changes to `directory` and executes `command` (its first word looked up on
+/// the PATH); never returns (status 126 or 127 when it cannot).
+[[noreturn]] void execInChild(const std::string& directory,
+                              const std::vector<std::string>& command);
+
 /// Runs the program in `directory` with `arguments`, feeding `input` on standard input. A
 /// non-zero `addressSpaceLimit` caps the program's virtual memory, in bytes.
 ToolResult runTool(const std::string& directory, const std::vector<std::string>& arguments,
