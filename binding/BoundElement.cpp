@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -33,6 +32,9 @@ std::size_t slotCapacity(std::size_t used) {
 }
 
 }  // namespace
+
+// The layout the memory figures rest on (see the fields): one 64-byte block with a heap header.
+static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 56, "an element grew");
 
 BoundElement::~BoundElement() {
     if (children != nullptr) {

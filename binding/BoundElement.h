@@ -124,8 +124,9 @@ private:
     void releaseText();
     bool skipping() const { return skipDepth != 0; }
 
-    // Laid out to fill a 64-byte allocator block with its header: a play holds hundreds of
-    // thousands of elements, so every word here is a visible share of the tool's memory.
+    // 56 bytes: exactly that in a document's storage, one 64-byte block where a heap with block
+    // headers holds it. A play holds hundreds of thousands of elements, so every word here is a
+    // visible share of the tool's memory.
     BoundElement* parent;  ///< Not owned.
     /// Owned with its entries; none until the first child. Slot 0 holds the single child (or
     /// none), slots 1 to repeatedElementCount the repeated children in document order. Its room
