@@ -143,64 +143,46 @@ void BoundElement::terminateText() {
     ++textLength;
 }
 
+char* BoundElement::resizeText(std::uint32_t room, std::uint32_t keep) {
+    DocumentStorage& storage = context->storage();
+    if (textInLineRegion != 0) return storage.resizeLineText(textBytes, textCapacity, room, keep);
+    return static_cast<char*>(storage.resize(textBytes, textCapacity, room, keep));
+}
+
 bool BoundElement::reserveText(std::uint32_t needed) {
     if (needed <= textCapacity) return true;
-    DocumentStorage& storage = context->storage();
     // The zero byte after the text is there too, except in an exact block after the close.
     const std::uint32_t keep =
         textBytes == nullptr ? 0 : (textLength < textCapacity ? textLength + 1 : textLength);
-    if (textInLineRegion != 0) {
-        // The first room is exact, so a text that arrives in one piece never grows and never
-        // shrinks; later pieces double it, and the close trims it back where it stands.
-        std::uint32_t room = needed;
-        if (textBytes != nullptr && textCapacity <= UINT32_MAX / 2 && room < textCapacity * 2) {
-            room = textCapacity * 2;
-        }
-        char* grown = storage.resizeLineText(textBytes, textCapacity, room, keep);
-        if (grown == nullptr && room > needed) {
-            room = needed;
-            grown = storage.resizeLineText(textBytes, textCapacity, room, keep);
-        }
-        if (grown == nullptr) return false;
-        textBytes = grown;
-        textCapacity = room;
-        return true;
+    // Geometric growth keeps appends amortised constant. The first room is exact (a block of its
+    // own to the storage's step), which fits the common element whose text arrives in one piece:
+    // a line text then never grows and never shrinks. The bare zero byte of an element closed
+    // without text takes one byte: empty elements are common.
+    std::uint32_t room = textInLineRegion != 0 || needed == 1 ? needed : roomFor(needed);
+    if (textCapacity > 0 && textCapacity <= UINT32_MAX / 2 && room < textCapacity * 2) {
+        room = textCapacity * 2;
     }
-    // Geometric growth keeps appends amortised constant; the first block is exact (to the
-    // storage's step), which fits the common element whose text arrives in one piece. The bare
-    // zero byte of an element closed without text takes one byte: empty elements are common.
-    std::uint32_t capacity = needed == 1 ? 1 : roomFor(needed);
-    if (textCapacity > 0 && textCapacity <= UINT32_MAX / 2 && capacity < textCapacity * 2) {
-        capacity = textCapacity * 2;
-    }
-    char* grown = static_cast<char*>(storage.resize(textBytes, textCapacity, capacity, keep));
-    if (grown == nullptr && capacity > needed) {
-        capacity = needed;
-        grown = static_cast<char*>(storage.resize(textBytes, textCapacity, capacity, keep));
+    char* grown = resizeText(room, keep);
+    if (grown == nullptr && room > needed) {
+        room = needed;
+        grown = resizeText(room, keep);
     }
     if (grown == nullptr) return false;
     textBytes = grown;
-    textCapacity = capacity;
+    textCapacity = room;
     return true;
 }
 
 void BoundElement::shrinkText() {
     // A closed element never grows again, so its text can be held at its exact size; the child
     // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one simply stays. A line text shrinks where it stands, so the next one follows it.
+    // larger one simply stays. A line text shrinks where it stands, so the next one follows it;
+    // a block of its own only where that frees one of the storage's steps.
     if (textBytes == nullptr) return;
-    if (textInLineRegion != 0) {
-        if (textCapacity == textLength) return;
-        char* trimmed =
-            context->storage().resizeLineText(textBytes, textCapacity, textLength, textLength);
-        if (trimmed == nullptr) return;
-        textBytes = trimmed;
-        textCapacity = textLength;
-        return;
-    }
-    if (roomFor(textCapacity) <= roomFor(textLength)) return;
-    char* exact = static_cast<char*>(
-        context->storage().resize(textBytes, textCapacity, textLength, textLength));
+    const bool spare = textInLineRegion != 0 ? textCapacity != textLength
+                                             : roomFor(textCapacity) > roomFor(textLength);
+    if (!spare) return;
+    char* exact = resizeText(textLength, textLength);
     if (exact == nullptr) return;
     textBytes = exact;
     textCapacity = textLength;

@@ -118,6 +118,9 @@ private:
     void warnMissingSingleChild();
     void printLocation() const;
     bool reserveChildSlots(std::int32_t slots);
+    /// The text's room resized to `room` bytes, its first `keep` kept, in its own block or in the
+    /// line region as the element's text place says; none when the room cannot be had.
+    char* resizeText(std::uint32_t room, std::uint32_t keep);
     bool reserveText(std::uint32_t needed);
     void terminateText();
     void shrinkText();
