@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PlayGenerator.h"
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/ActElement.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"

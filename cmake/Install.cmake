@@ -4,7 +4,7 @@ include(CMakePackageConfigHelpers)
 
 install(TARGETS playsearch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(TARGETS playsearch_events playsearch_xml playsearch_model
+install(TARGETS playsearch_events playsearch_xml playsearch_binding playsearch_model
         EXPORT playsearchTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 foreach(folder xml binding plays)

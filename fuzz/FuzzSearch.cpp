@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 #include "support/ChunkFeeder.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlStreamParser.h"

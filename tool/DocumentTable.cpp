@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {

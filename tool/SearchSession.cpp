@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/ActElement.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"

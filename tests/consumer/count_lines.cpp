@@ -1,7 +1,7 @@
 // count_lines: binds one play document and prints how many verse lines it holds.
 #include <cstdio>
 
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/ActElement.h"
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 #include "binding/DocumentStorage.h"
 #include "plays/PlayElement.h"
 #include "support/ElementScript.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 #include "support/ElementScript.h"
 #include "tool/LineSource.h"
 #include "xml/XmlStreamParser.h"

@@ -1,6 +1,6 @@
 // DocumentBuilder: grows the bound element tree of one document from parser events.
-#ifndef PLAYSEARCH_BINDING_DOCUMENTBUILDER_H
-#define PLAYSEARCH_BINDING_DOCUMENTBUILDER_H
+#ifndef PLAYSEARCH_PLAYS_DOCUMENTBUILDER_H
+#define PLAYSEARCH_PLAYS_DOCUMENTBUILDER_H
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The document builder driven by the real stream parser: which events shape the tree.
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // DocumentBuilder: three events drive the current element; the rest are ignored.
-#include "binding/DocumentBuilder.h"
+#include "plays/DocumentBuilder.h"
 
 #include <new>
 
