@@ -33,7 +33,7 @@ std::size_t slotCapacity(std::size_t used) {
 
 }  // namespace
 
-// The layout the memory figures rest on (see the fields): one 64-byte block with a heap header.
+// The layout the memory figures rest on (see the fields): 56 bytes in a document's storage.
 static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 56, "an element grew");
 
 BoundElement::~BoundElement() {

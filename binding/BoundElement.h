@@ -17,8 +17,9 @@
 ///
 /// Owns its single child, its repeated children, the array that holds them and its text buffer;
 /// owns neither its parent nor its document's context. The children, the array and the text come
-/// from the storage of that context and go back to it when released; the text of an element made
-/// for line texts lies in the storage's line region, right after the line text that began before.
+/// from the storage of that context and go back to it when released. On pooled storage the text
+/// of an element made for line texts lies in the storage's line region, right after the line text
+/// that began before; on the general heap every text is a block of its own.
 ///
 /// Exhausted memory and a count at its 32-bit limit are handled in order: a child that cannot be
 /// created or counted is skipped with its subtree like an unrecognised element, and a piece of
@@ -41,9 +42,10 @@ public:
 
     /// The type's tag name: static text that outlives every instance.
     virtual const char* elementName() const = 0;
-    /// A new instance of the single child type, owned by the caller, with this element as its
-    /// parent and this element's diagnostics; none when the type has none or memory is out.
-    /// Has no other effect.
+    /// A new instance of the single child type, with this element as its parent and this
+    /// element's document context; none when the type has none or memory is out. Has no other
+    /// effect. Owned by the caller, who gives it back with destroy (it may live in the
+    /// document's storage, where plain delete would be wrong).
     virtual BoundElement* createSingleChild();
     /// The same for the repeated child type.
     virtual BoundElement* createRepeatedChild();
@@ -139,7 +141,8 @@ private:
     DocumentContext* context;           ///< Not owned; never none.
     std::int32_t repeatedElementCount;  ///< Read only while children exists.
     std::uint32_t textLength;
-    /// The text's room: always more than textLength until the close. Exact in the line region.
+    /// The text's room: always more than textLength until the close; in the line region the
+    /// close cuts it to textLength.
     std::uint32_t textCapacity;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
     std::uint32_t skipDepth : 31;

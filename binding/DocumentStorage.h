@@ -12,7 +12,8 @@
 /// - Blocks up to `largestPooledBlock` bytes come in size classes of 8 bytes, back to back in the
 ///   order they were asked for; a released block goes on its class's free list and is handed out
 ///   again for the next request of that class. Blocks under 8 bytes take just their bytes and are
-///   not reused. Larger blocks come from the general heap one by one and go back to it at once.
+///   not reused. Larger blocks come from the general heap one by one and go back to it when
+///   released (after endReuse, when the storage goes).
 /// - Line texts have a region of their own: each new text starts where the last one ended, and
 ///   the text at the end may grow there, so the texts lie back to back in the order they began.
 /// - Nothing throws: a request that cannot be met gives none and changes nothing. Chunks and large

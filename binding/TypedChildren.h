@@ -12,8 +12,9 @@
 
 /// A new `Child` with `parent` as its parent and the parent's document context (its storage and
 /// diagnostics stream), owned by the caller, who destroys it with BoundElement::destroy; none when
-/// memory is out. Has no other effect. Every child of every element type is made here, so this is
-/// the one place that decides where elements live: in the storage of the parent's document.
+/// memory is out. Has no other effect. Every child of every element type is made here, in the
+/// storage of the parent's document; the root of a document, which has no parent, is placed in
+/// that storage by the document builder.
 template <typename Child>
 Child* createChild(BoundElement* parent) {
     // Blocks go back at the base's size, which is also what keeps every element in one class.

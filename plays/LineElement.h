@@ -4,8 +4,8 @@
 
 #include "binding/BoundElement.h"
 
-/// The element "LINE". Has no child types, so every child element is skipped. Its text lies in
-/// the line region of its storage, right after the text of the line before it.
+/// The element "LINE". Has no child types, so every child element is skipped. On pooled storage
+/// its text lies in the line region, right after the text of the line before it.
 class LineElement final : public BoundElement {
 public:
     LineElement(BoundElement* parent, DocumentContext* context)
