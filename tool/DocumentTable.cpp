@@ -1,6 +1,7 @@
 // DocumentTable: reading files in chunks through the stream parser into document builders.
 #include "tool/DocumentTable.h"
 
+#include <cstddef>
 #include <new>
 
 #include "plays/DocumentBuilder.h"
@@ -19,7 +20,7 @@ DocumentTable::~DocumentTable() {
 
 bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* messages) {
     if (pathCount <= 0) return true;
-    slots = new (std::nothrow) DocumentBuilder*[pathCount];
+    slots = new (std::nothrow) DocumentBuilder*[static_cast<std::size_t>(pathCount)];
     if (slots == nullptr) return false;
     count = pathCount;
     for (int i = 0; i < count; ++i) slots[i] = nullptr;

@@ -109,7 +109,7 @@ bool TerminalTool::readAvailable(int milliseconds) {
     // that its echo never fills it up.
     pollfd ready[2] = {{master, POLLIN, 0}, {outputPipe, POLLIN, 0}};
     const int count = outputPipe >= 0 ? 2 : 1;
-    if (poll(ready, count, milliseconds) <= 0) return false;
+    if (poll(ready, static_cast<nfds_t>(count), milliseconds) <= 0) return false;
     bool gotAny = false;
     char buffer[4096];
     for (int i = 0; i < count; ++i) {
