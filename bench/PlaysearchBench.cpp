@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "PlayGenerator.h"
-#include "plays/DocumentBuilder.h"
 #include "plays/ActElement.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plays/DocumentBuilder.h"
 #include "plays/ActElement.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <new>
 
-#include "plays/DocumentBuilder.h"
 #include "plays/ActElement.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"

@@ -1,8 +1,8 @@
 // count_lines: binds one play document and prints how many verse lines it holds.
 #include <cstdio>
 
-#include "plays/DocumentBuilder.h"
 #include "plays/ActElement.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "plays/DocumentBuilder.h"
 #include "binding/DocumentStorage.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/PlayElement.h"
 #include "support/ElementScript.h"
 #include "support/StarvedAllocation.h"
