@@ -11,6 +11,11 @@ namespace {
 
 const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?"; }
 
+// The storage hands out blocks in steps of 8 bytes, so a text's room is rounded up to that.
+std::uint32_t roomFor(std::uint32_t needed) {
+    return needed > UINT32_MAX - 7 ? needed : (needed + 7) & ~static_cast<std::uint32_t>(7);
+}
+
 constexpr std::size_t slotSize = sizeof(void*);  // one child pointer
 
 // Skip depths saturate here rather than wrap; two billion open tags are beyond any parser's memory.
@@ -151,9 +156,12 @@ bool BoundElement::reserveText(std::uint32_t needed) {
     // The zero byte after the text is there too, except in an exact block after the close.
     const std::uint32_t keep =
         textBytes == nullptr ? 0 : (textLength < textCapacity ? textLength + 1 : textLength);
-    // Exact at first, then geometric up to the 32-bit limit (see grownTextRoom): a line text that
-    // arrives in one piece never grows and never shrinks, and appends stay amortised constant.
-    std::uint32_t room = grownTextRoom(textCapacity, needed, textInLineRegion != 0);
+    // Geometric growth keeps appends amortised constant. The first room is exact (a block of its
+    // own to the storage's step), which fits the common element whose text arrives in one piece:
+    // a line text then never grows and never shrinks. The bare zero byte of an element closed
+    // without text takes one byte: empty elements are common.
+    const std::uint32_t exact = textInLineRegion != 0 || needed == 1 ? needed : roomFor(needed);
+    std::uint32_t room = grownTextRoom(textCapacity, exact, textInLineRegion != 0);
     char* grown = resizeText(room, keep);
     if (grown == nullptr && room > needed) {
         room = needed;
@@ -171,9 +179,8 @@ void BoundElement::shrinkText() {
     // larger one simply stays. A line text shrinks where it stands, so the next one follows it;
     // a block of its own only where that frees one of the storage's steps.
     if (textBytes == nullptr) return;
-    const bool spare = textInLineRegion != 0
-                           ? textCapacity != textLength
-                           : textStepRoom(textCapacity) > textStepRoom(textLength);
+    const bool spare = textInLineRegion != 0 ? textCapacity != textLength
+                                             : roomFor(textCapacity) > roomFor(textLength);
     if (!spare) return;
     char* exact = resizeText(textLength, textLength);
     if (exact == nullptr) return;

@@ -101,33 +101,31 @@ TEST(BoundElementText, RoomDoublesUpToTheLimit) {
     constexpr std::uint32_t limit = UINT32_MAX;
     const struct Case {
         std::uint32_t capacity;
-        std::uint32_t needed;
+        std::uint32_t exact;  // what would just hold the text with its next piece
         bool inLineRegion;
         std::uint32_t room;
     } cases[] = {
-        {0, 1, false, 1},  // the bare zero byte of an empty element
-        {0, 5, false, 8},
-        {0, 5, true, 5},
-        {0, g + 1, false, g + 8},
-        {0, limit - 3, false, limit - 3},  // the step would pass the limit
-        {16, g + 1, false, g + 8},         // a piece larger than doubling gives
-        {g - 8, g + 100, false, 2 * g - 16},
-        {g, g + 1, false, 2 * g},
+        {0, 8, false, 8},
+        {0, g + 8, false, g + 8},
+        {0, limit, false, limit},
+        {16, g + 8, false, g + 8},  // a piece larger than doubling gives
+        {g - 8, g + 104, false, 2 * g - 16},
+        {g, g + 8, false, 2 * g},
         {g, g + 1, true, 2 * g},
-        {2 * g - 8, 2 * g - 7, false, limit - 15},
+        {2 * g - 8, 2 * g, false, limit - 15},
         {2 * g - 1, 2 * g, false, limit - 1},
-        {2 * g, 2 * g + 1, false, limit},
+        {2 * g, 2 * g + 8, false, limit},
         {2 * g, 2 * g + 1, true, 2 * g + 1},
-        {3 * g, 3 * g + 1, false, limit},
+        {3 * g, 3 * g + 8, false, limit},
         {3 * g, 3 * g + 1, true, 3 * g + 1},
         {limit - 8, limit - 1, false, limit},
         {limit - 1, limit, false, limit},
         {limit - 1, limit, true, limit},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.capacity) + " -> " + std::to_string(c.needed) +
+        SCOPED_TRACE(std::to_string(c.capacity) + " -> " + std::to_string(c.exact) +
                      (c.inLineRegion ? " in the line region" : ""));
-        EXPECT_EQ(grownTextRoom(c.capacity, c.needed, c.inLineRegion), c.room);
+        EXPECT_EQ(grownTextRoom(c.capacity, c.exact, c.inLineRegion), c.room);
     }
 }
 
@@ -136,12 +134,13 @@ TEST(BoundElementText, RoomDoublesUpToTheLimit) {
 TEST(BoundElementText, GrowingToTheLimitCopiesLessThanTwiceIt) {
     std::uint64_t copied = 0;
     int growths = 0;
-    std::uint32_t room = grownTextRoom(0, 2, false);
+    std::uint32_t room = grownTextRoom(0, 8, false);
     while (room < UINT32_MAX) {
         copied += room;
         ++growths;
         ASSERT_LT(growths, 40);
-        room = grownTextRoom(room, room + 1, false);
+        const std::uint32_t exact = room > UINT32_MAX - 8 ? room + 1 : room + 8;
+        room = grownTextRoom(room, exact, false);
     }
     EXPECT_LT(copied, 2 * std::uint64_t{UINT32_MAX});
 }
