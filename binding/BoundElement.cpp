@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "binding/TextRoom.h"
+
 namespace {
 
 const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?"; }
@@ -158,10 +160,8 @@ bool BoundElement::reserveText(std::uint32_t needed) {
     // own to the storage's step), which fits the common element whose text arrives in one piece:
     // a line text then never grows and never shrinks. The bare zero byte of an element closed
     // without text takes one byte: empty elements are common.
-    std::uint32_t room = textInLineRegion != 0 || needed == 1 ? needed : roomFor(needed);
-    if (textCapacity > 0 && textCapacity <= UINT32_MAX / 2 && room < textCapacity * 2) {
-        room = textCapacity * 2;
-    }
+    const std::uint32_t exact = textInLineRegion != 0 || needed == 1 ? needed : roomFor(needed);
+    std::uint32_t room = grownTextRoom(textCapacity, exact, textInLineRegion != 0);
     char* grown = resizeText(room, keep);
     if (grown == nullptr && room > needed) {
         room = needed;

@@ -7,10 +7,11 @@ install(TARGETS playsearch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS playsearch_events playsearch_xml playsearch_binding playsearch_model
         EXPORT playsearchTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# TextRoom.h is the element's own growth rule, shared with its test only: no header includes it.
 foreach(folder xml binding plays)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/playsearch/${folder}
-          FILES_MATCHING PATTERN "*.h")
+          FILES_MATCHING PATTERN "*.h" PATTERN "TextRoom.h" EXCLUDE)
 endforeach()
 
 set(PLAYSEARCH_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/playsearch)

@@ -1,7 +1,9 @@
 // DocumentTable: reading files in chunks through the stream parser into document builders.
 #include "tool/DocumentTable.h"
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "plays/DocumentBuilder.h"
@@ -33,8 +35,11 @@ bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* mes
 
 bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE* messages) {
     std::fprintf(messages, "Parsing file : %s\n", path);
+    errno = 0;
     std::FILE* file = std::fopen(path, "r");
     if (file == nullptr) {
+        // The C library could not get memory for the stream: the memory rule, not a bad path.
+        if (errno == ENOMEM) return false;
         std::fprintf(messages, "Failed to open file %s\n", path);
         return true;
     }
@@ -48,24 +53,38 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
     XmlStreamParser parser(document, true);
     char* errorText = nullptr;
     int errorLine = 0;
-    bool accepted;
+    int readError = 0;
+    bool accepted = true;
     bool isFinal;
     do {
-        // A short read is the end of the data or a read error; either way the parser's verdict
-        // on what came so far decides.
+        errno = 0;
         const std::size_t got = std::fread(chunk, 1, chunkSize, file);
         isFinal = got < static_cast<std::size_t>(chunkSize);
+        // A short read is the end of the data or a read error. After an error the document is
+        // dropped whatever the parser would say, so the bytes of this chunk are not parsed.
+        if (isFinal && std::ferror(file) != 0) {
+            readError = errno != 0 ? errno : EIO;
+            break;
+        }
         errorLine = 0;  // stays 0 when the failure carries no line
         accepted = parser.parse(chunk, static_cast<int>(got), isFinal, errorText, &errorLine);
     } while (!isFinal && accepted);
-    // A kept document that lost a child or a piece of text would be searched as if whole.
-    const bool lostData = accepted && document->droppedData();
 
-    if (!accepted) {
+    // A kept document that lost a child or a piece of text would be searched as if whole.
+    const bool kept = readError == 0 && accepted;
+    const bool lostData = kept && document->droppedData();
+
+    if (readError != 0) {
+        // The disk failed, not the document: say so instead of blaming its bytes.
+        std::fprintf(messages, "Failed to read file %s\n\terror: %s\n", path,
+                     std::strerror(readError));
+    } else if (!accepted) {
         // Without a text the parser could not get memory for its own parser or for the message.
         std::fprintf(messages, "Failed to parse file %s\n\tline: %d\n\terror: %s\n", path,
                      errorLine,
                      errorText != nullptr ? errorText : XmlStreamParser::outOfMemoryMessage());
+    }
+    if (!kept) {
         delete document;
         slots[slot] = nullptr;
     }

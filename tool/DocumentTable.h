@@ -8,7 +8,8 @@ class DocumentBuilder;
 
 /// Loads each path into a DocumentBuilder of its own and keeps it in the path's slot, so that a
 /// slot's position is always its path's position among the arguments. A slot stays none when its
-/// file cannot be opened or fails to parse. Owns the builders; destroys them in slot order.
+/// file cannot be opened, cannot be read to its end, or fails to parse. Owns the builders;
+/// destroys them in slot order.
 class DocumentTable {
 public:
     DocumentTable() = default;
@@ -19,8 +20,9 @@ public:
 
     /// Loads `count` paths, in order, writing progress and failures to `messages`. Files are read
     /// in text mode, 1024 bytes at a time; a bad file is reported and loading goes on. Returns
-    /// false only when memory ran out or a loaded document lost data to a limit of the bound
-    /// tree, after which the table holds what it loaded so far. Call once.
+    /// false only when memory ran out (opening a file for lack of memory included) or a loaded
+    /// document lost data to a limit of the bound tree, after which the table holds what it
+    /// loaded so far. Call once.
     bool load(int count, const char* const* paths, std::FILE* messages);
 
     int slotCount() const { return count; }

@@ -3,6 +3,7 @@
 
 #include <histedit.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,12 @@ char* noPrompt(EditLine* /*editor*/) {
 
 bool ctypeIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
+/// Bytes that have come in on the terminal and wait to be read; 0 when that cannot be told.
+int waitingBytes(int terminal) {
+    int count = 0;
+    return ioctl(terminal, FIONREAD, &count) == 0 ? count : 0;
+}
+
 }  // namespace
 
 LineEditor::~LineEditor() {
@@ -29,6 +36,7 @@ LineEditor::~LineEditor() {
 bool LineEditor::open(std::FILE* input, std::FILE* output, std::FILE* errors) {
     if (editor != nullptr) return true;
     if (isatty(fileno(input)) == 0 || isatty(fileno(output)) == 0) return false;
+    terminal = fileno(input);
 
     // libedit decodes keystrokes by the character-type locale; the searched text is UTF-8, so
     // edit in UTF-8 even where the environment names no locale or another encoding.
@@ -54,13 +62,48 @@ bool LineEditor::open(std::FILE* input, std::FILE* output, std::FILE* errors) {
     el_set(editor, EL_HIST, history, past);
     el_set(editor, EL_SIGNAL, 1);                         // leave the terminal sane on Ctrl-C
     el_set(editor, EL_BIND, "^I", "ed-insert", nullptr);  // a tab is text here, no completion
+
+    // CR LF is one line end. To tell the two apart, the terminal hands both over as they come
+    // while a line is edited (by default libedit has it swap them); Return keeps its own key,
+    // Ctrl-J gets one that drops the LF of a pair.
+    el_set(editor, EL_SETTY, "-d", "-icrnl", "-inlcr", nullptr);
+    el_set(editor, EL_CLIENTDATA, this);
+    // The wide call keeps these static names as they are; the narrow one copies them and never
+    // frees the copies.
+    el_wset(editor, EL_ADDFN, L"search-line-feed", L"End the line, except after a carriage return",
+            &LineEditor::lineFeedKey);
+    el_set(editor, EL_BIND, "^J", "search-line-feed", nullptr);
     return true;
 }
 
+unsigned char LineEditor::lineFeedKey(EditLine* editor, int /*key*/) {
+    void* data = nullptr;
+    el_get(editor, EL_CLIENTDATA, &data);
+    auto* self = static_cast<LineEditor*>(data);
+    const LineInfo* line = el_line(editor);
+    // Nothing typed since the CR that ended the last line: this LF is that CR's pair. (A key
+    // that edits and leaves the line empty again counts as nothing typed.)
+    const bool pairsWithReturn = self->lineFeedPairs && line->lastchar == line->buffer;
+    self->lineFeedPairs = false;
+    if (pairsWithReturn) return CC_NORM;
+    // Any other LF ends the line as ever, through Return's own key, so that the editor shows
+    // and ends the line exactly as for Return.
+    self->lineFeedEnding = true;
+    el_push(editor, "\r");
+    return CC_NORM;
+}
+
 bool LineEditor::readLine(const char*& line, int& length, int& readError) {
+    // Between two lines the terminal is in its own mode, which turns a Return typed meanwhile
+    // into LF: an LF first in line pairs with the last line's CR only if it was already there
+    // when that line ended (a paste), or if nothing came in between.
+    lineFeedPairs = endedByReturn && (waitingAfterReturn > 0 || waitingBytes(terminal) == 0);
+    lineFeedEnding = false;
     int count = 0;
     errno = 0;
     const char* got = el_gets(editor, &count);
+    endedByReturn = got != nullptr && count > 0 && !lineFeedEnding;
+    waitingAfterReturn = endedByReturn ? waitingBytes(terminal) : 0;
     if (got == nullptr || count <= 0) {
         readError = count < 0 ? errno : 0;
         return false;

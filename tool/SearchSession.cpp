@@ -49,17 +49,22 @@ bool SearchSession::readSearchString() {
 
     std::size_t length = 0;
     bool endedByLineFeed = false;
+    bool keeping = true;  // a zero byte matches nothing, so what follows it need not be kept
     int c;
     while ((c = std::getc(input)) != EOF) {
         if (c == '\n') {
             endedByLineFeed = true;
             break;
         }
+        // A line that starts with a zero byte ends the search: nothing more of it is read.
+        if (c == '\0' && length == 0) return acceptLine(0, false);
+        if (!keeping) continue;
         if (length + 1 >= bufferSize && !reserveBuffer(length + 2)) {
             end = Ending::outOfMemory;
             return false;
         }
         buffer[length++] = static_cast<char>(c);
+        keeping = c != '\0';
     }
     if (c == EOF && std::ferror(input) != 0) {
         // Whatever came before the error is not searched: the line may not be whole.
@@ -80,12 +85,16 @@ bool SearchSession::readFromSource() {
         error = readError;
         return false;
     }
-    // The line's bytes go through the same rules as a line read from the stream.
+    // The line's bytes go through the same rules as a line read from the stream, and like it the
+    // buffer keeps a line only up to its first zero byte.
     const std::size_t available = given > 0 ? static_cast<std::size_t>(given) : 0;
     const void* lineFeed = available > 0 ? std::memchr(line, '\n', available) : nullptr;
-    const std::size_t length =
-        lineFeed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - line)
-                            : available;
+    std::size_t length = lineFeed != nullptr
+                             ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - line)
+                             : available;
+    const void* zero = length > 0 ? std::memchr(line, '\0', length) : nullptr;
+    if (zero != nullptr)
+        length = static_cast<std::size_t>(static_cast<const char*>(zero) - line) + 1;
     if (!reserveBuffer(length + 1)) {
         end = Ending::outOfMemory;
         return false;

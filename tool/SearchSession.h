@@ -41,11 +41,13 @@ public:
 
     /// Writes the prompt, flushes it so that a driving program sees it, and reads one line of any
     /// length into the search string without its line end; a carriage return just before the
-    /// line feed is dropped too. False at the end of input before any byte, for an empty line,
-    /// for a line that starts with a zero byte, and when reading or writing failed (see ending).
-    /// With a line source set, the line's bytes come from it and follow the same rules.
+    /// line feed is dropped too. Of a line holding a zero byte only the bytes up to that byte
+    /// are kept (the rest is read and dropped: the string matches nothing anyway). False at the
+    /// end of input before any byte, for an empty line, for a line that starts with a zero byte
+    /// (read no further than that byte), and when reading or writing failed (see ending). With
+    /// a line source set, the line's bytes come from it and follow the same rules.
     bool readSearchString();
-    /// The last line read, zero-terminated; it may hold zero bytes of its own before the end.
+    /// The last line read, zero-terminated; it may end in a zero byte of its own (see above).
     /// Valid until the next read.
     const char* searchString() const { return buffer; }
     std::size_t searchLength() const { return stored; }

@@ -25,10 +25,42 @@ void reportFailure(const char* what, int errorNumber) {
     std::fprintf(stderr, "playsearch: %s: %s\n", what, std::strerror(errorNumber));
 }
 
+const char usage[] =
+    "usage: playsearch [PLAY.xml ...]\n"
+    "       playsearch --help | --version\n"
+    "Loads the XML plays named, then reads search strings from standard input, one a line, and\n"
+    "reports every verse line that holds one, with its play, act, scene and speaker, until an\n"
+    "empty line or the end of input.\n"
+    "Manual page: man playsearch (doc/playsearch.1 in the source tree).\n";
+
+/// The run's status once standard output is closed and standard error flushed; `outputFailed`
+/// when a write error was already reported.
+int finish(int status, bool outputFailed) {
+    // Results that never reached their file are no results: the last bytes are checked too.
+    const bool failedBefore = std::ferror(stdout) != 0;
+    if ((std::fclose(stdout) != 0 || failedBefore) && !outputFailed) {
+        reportFailure("write error", errno != 0 ? errno : EIO);
+        status = 1;
+    }
+    // A lost message does not spoil the results, but the run must not look clean. The stream
+    // stays open for whatever the runtime has to say at exit (sanitizers, memory checkers).
+    if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) status = 1;
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::set_new_handler(exitOutOfMemory);
+    // Only as the one argument: anywhere else each is a path, and ./--help names a file.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return finish(0, false);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("playsearch " PLAYSEARCH_VERSION "\n", stdout);
+        return finish(0, false);
+    }
     DocumentTable documents;
     if (!documents.load(argc - 1, argv + 1, stderr)) exitOutOfMemory();
     int status = 0;
@@ -58,14 +90,5 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    // Results that never reached their file are no results: the last bytes are checked too.
-    const bool failedBefore = std::ferror(stdout) != 0;
-    if ((std::fclose(stdout) != 0 || failedBefore) && !outputFailed) {
-        reportFailure("write error", errno != 0 ? errno : EIO);
-        status = 1;
-    }
-    // A lost message does not spoil the results, but the run must not look clean. The stream
-    // stays open for whatever the runtime has to say at exit (sanitizers, memory checkers).
-    if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) status = 1;
-    return status;
+    return finish(status, outputFailed);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "binding/TextRoom.h"
 #include "binding/TypedChildren.h"
 #include "plays/ActElement.h"
 #include "plays/DocumentRootElement.h"
@@ -90,6 +91,58 @@ TEST(BoundElementText, NegativeLengthAndSkipModeAppendNothing) {
     line.appendText("kept", 4);
     line.closeElement();
     EXPECT_STREQ(line.text(), "kept");
+}
+
+// The room a growing text asks for, at sizes that a test cannot allocate: exact at first, then
+// doubling; a block of its own takes the 32-bit limit itself once doubling would pass it, while
+// a line text grows exactly there (its region gives the text that began last room in place).
+TEST(BoundElementText, RoomDoublesUpToTheLimit) {
+    constexpr std::uint32_t g = 1u << 30;  // a gibibyte
+    constexpr std::uint32_t limit = UINT32_MAX;
+    const struct Case {
+        std::uint32_t capacity;
+        std::uint32_t exact;  // what would just hold the text with its next piece
+        bool inLineRegion;
+        std::uint32_t room;
+    } cases[] = {
+        {0, 8, false, 8},
+        {0, g + 8, false, g + 8},
+        {0, limit, false, limit},
+        {16, g + 8, false, g + 8},  // a piece larger than doubling gives
+        {g - 8, g + 104, false, 2 * g - 16},
+        {g, g + 8, false, 2 * g},
+        {g, g + 1, true, 2 * g},
+        {2 * g - 8, 2 * g, false, limit - 15},
+        {2 * g - 1, 2 * g, false, limit - 1},
+        {2 * g, 2 * g + 8, false, limit},
+        {2 * g, 2 * g + 1, true, 2 * g + 1},
+        {3 * g, 3 * g + 8, false, limit},
+        {3 * g, 3 * g + 1, true, 3 * g + 1},
+        {limit - 8, limit - 1, false, limit},
+        {limit - 1, limit, false, limit},
+        {limit - 1, limit, true, limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capacity) + " -> " + std::to_string(c.exact) +
+                     (c.inLineRegion ? " in the line region" : ""));
+        EXPECT_EQ(grownTextRoom(c.capacity, c.exact, c.inLineRegion), c.room);
+    }
+}
+
+// A text in a block of its own grown a byte at a time from nothing to the limit: each growth
+// copies the text once, so the copies add up to less than twice the limit.
+TEST(BoundElementText, GrowingToTheLimitCopiesLessThanTwiceIt) {
+    std::uint64_t copied = 0;
+    int growths = 0;
+    std::uint32_t room = grownTextRoom(0, 8, false);
+    while (room < UINT32_MAX) {
+        copied += room;
+        ++growths;
+        ASSERT_LT(growths, 40);
+        const std::uint32_t exact = room > UINT32_MAX - 8 ? room + 1 : room + 8;
+        room = grownTextRoom(room, exact, false);
+    }
+    EXPECT_LT(copied, 2 * std::uint64_t{UINT32_MAX});
 }
 
 TEST(BoundElementSkipping, ReturnsToBindingOnlyAtTheSkippedChildsEndTag) {

@@ -1,8 +1,14 @@
-// Loading into the document table: a document that lost data is never kept as if whole.
+// Loading into the document table: a document that lost data is never kept as if whole, and a
+// file that cannot be opened or read is reported as such.
 #include "tool/DocumentTable.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "binding/DocumentStorage.h"
@@ -10,6 +16,74 @@
 #include "plays/PlayElement.h"
 #include "support/ElementScript.h"
 #include "support/StarvedAllocation.h"
+
+namespace {
+
+std::string fixture(const char* name) { return std::string(PLAYSEARCH_FIXTURES_DIR) + "/" + name; }
+
+/// What the fopen of this test program does with a path that a test planned a fault for.
+struct PlannedFault {
+    int openError;       ///< opening fails with this errno; 0 opens `source`
+    const char* source;  ///< the fixture whose bytes are read
+    std::size_t budget;  ///< bytes read before every further read fails with EIO
+};
+
+std::map<std::string, PlannedFault>& plannedFaults() {
+    static std::map<std::string, PlannedFault> faults;
+    return faults;
+}
+
+using OpenFunction = std::FILE* (*)(const char*, const char*);
+
+OpenFunction libraryOpen() {
+    static const auto open = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "fopen"));
+    return open;
+}
+
+/// A file whose reads fail once its budget is spent, as a disk's would.
+struct FailingSource {
+    std::FILE* file;
+    std::size_t left;
+};
+
+ssize_t readOrFail(void* cookie, char* buffer, std::size_t size) {
+    auto* source = static_cast<FailingSource*>(cookie);
+    if (source->left == 0) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t got = std::fread(buffer, 1, std::min(size, source->left), source->file);
+    source->left -= got;
+    return static_cast<ssize_t>(got);
+}
+
+int closeSource(void* cookie) {
+    auto* source = static_cast<FailingSource*>(cookie);
+    const int closed = std::fclose(source->file);
+    delete source;
+    return closed;
+}
+
+std::FILE* openPlanned(const PlannedFault& planned) {
+    if (planned.openError != 0) {
+        errno = planned.openError;
+        return nullptr;
+    }
+    std::FILE* file = libraryOpen()(fixture(planned.source).c_str(), "r");
+    if (file == nullptr) return nullptr;
+    const cookie_io_functions_t functions = {readOrFail, nullptr, nullptr, closeSource};
+    return fopencookie(new FailingSource{file, planned.budget}, "r", functions);
+}
+
+}  // namespace
+
+// The C library's fopen, replaced in this program only, so that the table's own call meets the
+// planned faults; every other path opens as usual.
+extern "C" std::FILE* fopen(const char* path, const char* mode) {
+    const auto planned = plannedFaults().find(path);
+    if (planned == plannedFaults().end()) return libraryOpen()(path, mode);
+    return openPlanned(planned->second);
+}
 
 namespace {
 
@@ -46,5 +120,54 @@ TEST(DocumentTable, LoadGivesFalseOrEveryTreeWhole) {
         if (loaded) {
             EXPECT_EQ(trees, whole) << "allocation " << n << " failed";
         }
+    }
+}
+
+// Each row: a path that fails as planned, then a good document. A read error is the disk's
+// failure, whatever the bytes so far would parse as; memory lacking in fopen is the memory rule.
+TEST(DocumentTable, OpenAndReadFailuresAreReportedAsSuch) {
+    const std::string good = fixture("alpha.xml");
+    const std::string readFailure = "\terror: Input/output error\n";
+    const struct Case {
+        const char* path;
+        PlannedFault fault;
+        std::string messages;  // after the first path's "Parsing file" line
+        bool loaded;
+    } cases[] = {
+        {"midway.xml",
+         {0, "long_line.xml", 1500},
+         "Failed to read file midway.xml\n" + readFailure,
+         true},
+        {"at_a_chunk_end.xml",
+         {0, "long_line.xml", 1024},
+         "Failed to read file at_a_chunk_end.xml\n" + readFailure,
+         true},
+        {"first_read.xml",
+         {0, "alpha.xml", 0},
+         "Failed to read file first_read.xml\n" + readFailure,
+         true},
+        // Every byte of a whole document came; the read that would find the end failed.
+        {"after_the_end.xml",
+         {0, "alpha.xml", 768},
+         "Failed to read file after_the_end.xml\n" + readFailure,
+         true},
+        {"denied.xml", {EACCES, nullptr, 0}, "Failed to open file denied.xml\n", true},
+        {"starved.xml", {ENOMEM, nullptr, 0}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        plannedFaults() = {{c.path, c.fault}};
+        const char* const paths[] = {c.path, good.c_str()};
+        CapturedStream messages;
+        DocumentTable table;
+        const bool loaded = table.load(2, paths, messages.get());
+        plannedFaults().clear();
+        EXPECT_EQ(loaded, c.loaded);
+        const std::string rest = c.loaded ? "Parsing file : " + good + "\n" : "";
+        EXPECT_EQ(messages.contents(),
+                  "Parsing file : " + std::string(c.path) + "\n" + c.messages + rest);
+        ASSERT_EQ(table.slotCount(), 2);
+        EXPECT_EQ(table.slotArray()[0], nullptr);
+        EXPECT_EQ(table.slotArray()[1] != nullptr, c.loaded);
     }
 }

@@ -61,6 +61,10 @@ public:
                    unsigned long addressSpaceLimit = 0) const {
         return runTool(path.string(), arguments, input, addressSpaceLimit);
     }
+    ToolResult runWith(const std::vector<std::string>& arguments, const std::string& input,
+                       const ToolStreams& streams) const {
+        return runToolWith(path.string(), arguments, input, streams);
+    }
 
 private:
     fs::path path;
@@ -193,6 +197,29 @@ TEST(HostileInput, SearchInputWithZeroBytesAndWithoutLineFeeds) {
     result = scratch.run({"witness.xml"}, std::string(10u << 20, 'w'));
     EXPECT_EQ(result.standardOutput, prompt + prompt);
     EXPECT_EQ(result.standardError, parsing("witness.xml"));
+}
+
+// Zero bytes on standard input, under a limit that holding them would break: an endless stream
+// of them ends the search at its first byte, and a line with a zero byte after its start keeps
+// nothing past it, however long the line is, and the search goes on.
+TEST(HostileInput, ZeroBytesOnStandardInputAreNotHeld) {
+#ifdef PLAYSEARCH_BINARY_SANITIZED
+    GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
+#endif
+    Scratch scratch;
+    ToolStreams endless;
+    endless.inputPath = "/dev/zero";
+    endless.addressSpaceLimit = 64ul << 20;
+    ToolResult result = scratch.runWith({"witness.xml"}, "", endless);
+    EXPECT_EQ(result.standardError, parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput, prompt);
+    EXPECT_EQ(result.status, 0);
+
+    const std::string longLine = std::string("wi\0", 3) + std::string(96u << 20, 'n') + "\n";
+    result = scratch.run({"witness.xml"}, longLine + "wind\n", 64ul << 20);
+    EXPECT_EQ(result.standardError, parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput, prompt + prompt + witnessHit(1, 1) + prompt);
+    EXPECT_EQ(result.status, 0);
 }
 
 TEST(HostileInput, ExhaustedMemoryStopsWithStatusOne) {

@@ -56,6 +56,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(caseNames()),
                              return info.param;
                          });
 
+// The version comes from the project's own, and like --help (a case folder) it is the whole
+// run when it is the only argument: no prompt, no input read.
+TEST(EndToEndOptions, VersionIsTheProjects) {
+    const ToolResult result = runTool(PLAYSEARCH_FIXTURES_DIR, {"--version"}, "wind\n");
+    EXPECT_EQ(result.standardOutput, "playsearch " PLAYSEARCH_VERSION "\n");
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.status, 0);
+}
+
 TEST(EndToEndFixtures, ChunkBoundaryFilesKeepTheirSizes) {
     const fs::path fixtures(PLAYSEARCH_FIXTURES_DIR);
     EXPECT_EQ(fs::file_size(fixtures / "exact1024.xml"), 1024u);

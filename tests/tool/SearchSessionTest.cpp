@@ -74,7 +74,9 @@ TEST(SearchSessionInput, LinesAndTheirEnds) {
         {"cr at end\r", {"cr at end\r"}},                  // no line feed follows it
         {x1999 + "yyy\nnext\n", {x1999 + "yyy", "next"}},  // long lines are kept whole
         {x5000 + "\r\n" + x5000 + "\n", {x5000, x5000}},
-        {std::string("ab\0cd\nef\n", 9), {std::string("ab\0cd", 5), "ef"}},
+        // A zero byte matches nothing, so the string keeps no more than the bytes up to it.
+        {std::string("ab\0cd\nef\n", 9), {std::string("ab\0", 3), "ef"}},
+        {std::string("ab\0\0cd\r\nef\n", 11), {std::string("ab\0", 3), "ef"}},
         {std::string("\0ab\nef\n", 7), {}},  // a zero byte first ends the search
         {"caf\xc3\xa9\n", {"caf\xc3\xa9"}},
     };
@@ -87,6 +89,21 @@ TEST(SearchSessionInput, PromptPrecedesEveryReadIncludingTheLast) {
     readAll("a\nb\n", &prompts);
     const std::string prompt = "\nEnter a search string, or RETURN to quit searching:\n";
     EXPECT_EQ(prompts, prompt + prompt + prompt);
+}
+
+// A zero byte that starts a line ends the search where it stands: not one byte more is read, so
+// an endless stream of zero bytes ends it as well.
+TEST(SearchSessionInput, ZeroByteFirstStopsTheReading) {
+    std::FILE* in = std::tmpfile();
+    std::fwrite("wind\n\0more\n", 1, 11, in);
+    std::rewind(in);
+    CapturedStream out;
+    SearchSession session(nullptr, 0, in, out.get());
+    EXPECT_TRUE(session.readSearchString());
+    EXPECT_FALSE(session.readSearchString());
+    EXPECT_EQ(session.ending(), SearchSession::Ending::finished);
+    EXPECT_EQ(std::ftell(in), 6L);
+    std::fclose(in);
 }
 
 TEST(SearchSessionInput, LongInputWithoutLineFeedIsOneSearch) {
@@ -233,8 +250,7 @@ TEST(SearchSessionInput, LinesFromASourceFollowTheStreamRules) {
         {{"wind\n", "rain"}, {"wind", "rain"}},  // with or without the line feed
         {{"wind\r\n", "\r\n", "lost\n"}, {"wind"}},
         {{x1999 + "yyy\n", "next\n"}, {x1999 + "yyy", "next"}},  // long lines are kept whole
-        {{std::string("ab\0cd\n", 6), std::string("\0x\n", 3), "lost\n"},
-         {std::string("ab\0cd", 5)}},
+        {{std::string("ab\0cd\n", 6), std::string("\0x\n", 3), "lost\n"}, {std::string("ab\0", 3)}},
     };
     for (const Case& c : cases) {
         std::FILE* in = std::tmpfile();

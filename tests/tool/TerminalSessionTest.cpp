@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ void typeLines(TerminalTool& tool, const std::vector<std::string>& lines) {
 /// What the program writes to a pipe for the same search strings.
 std::string pipedOutput(const std::vector<std::string>& arguments, const std::string& input) {
     return runTool(PLAYSEARCH_FIXTURES_DIR, arguments, input).standardOutput;
+}
+
+/// The reports of one search, as a pipe gets them between two prompts.
+std::string reportOf(const std::vector<std::string>& arguments, const std::string& search) {
+    const std::string piped = pipedOutput(arguments, search + "\n");
+    if (piped.size() < 2 * prompt.size()) return "(no report: " + piped + ")";
+    return piped.substr(prompt.size(), piped.size() - 2 * prompt.size());
 }
 
 }  // namespace
@@ -98,6 +107,67 @@ TEST_F(TerminalSession, EditingKeysShapeTheSearchString) {
         EXPECT_EQ(seen.find("FOUND OCCURANCE number 2:"), std::string::npos) << seen;
         EXPECT_NE(seen.find(": " + c.line + "\n"), std::string::npos) << seen;
     }
+}
+
+// Keys that come in one burst, as a paste or a terminal that ends lines with CR LF sends them:
+// CR LF is one line end, as on a pipe, while a CR or an LF alone still ends a line, and a line
+// end of either kind on an empty line still ends the session.
+TEST_F(TerminalSession, CarriageReturnLineFeedIsOneLineEnd) {
+    const std::vector<std::string> plays = {"alpha.xml"};
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::vector<std::string> searches;
+        bool endsItself;  // else Return ends the session once the last search is shown
+    } cases[] = {
+        {"CR LF between lines", "wind\r\nclock\r", {"wind", "clock"}, false},
+        {"CR LF, then CR LF alone", "wind\r\n\r\n", {"wind"}, true},
+        {"LF, then LF alone", "clock\n\n", {"clock"}, true},
+        {"CR, then CR alone", "clock\r\r", {"clock"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string shown = prompt;
+        for (const std::string& search : c.searches)
+            shown += search + "\n" + reportOf(plays, search) + prompt;
+        TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, plays);
+        ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+        typeLines(tool, {c.keys});
+        if (!c.endsItself) {
+            ASSERT_TRUE(tool.waitFor(shown, patience)) << tool.output();
+            typeLines(tool, {"\r"});
+        }
+        EXPECT_EQ(tool.wait(patience), 0);
+        EXPECT_EQ(tool.output(), shown + "\n");
+    }
+}
+
+// A Return typed while the tool is still busy with a search reaches it as an LF (the terminal
+// turns it into one between two reads): no CR LF pair, so it ends the session as ever.
+TEST_F(TerminalSession, ReturnTypedDuringASearchStillEndsTheSession) {
+    namespace fs = std::filesystem;
+    char folderName[] = "/tmp/playsearch-terminal-XXXXXX";
+    ASSERT_NE(mkdtemp(folderName), nullptr);
+    const fs::path folder = folderName;
+    // Reports far beyond what the terminal holds, so the tool waits between two reads until
+    // they are read.
+    std::string play = "<PLAY><ACT><SCENE><SPEECH>";
+    for (int i = 0; i < 5000; ++i) play += "<LINE>wind " + std::to_string(i) + "</LINE>";
+    play += "</SPEECH></SCENE></ACT></PLAY>\n";
+    std::ofstream(folder / "many.xml") << play;
+    {
+        TerminalTool tool(folder.string(), {"many.xml"});
+        ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+        typeLines(tool, {"wind\r"});
+        ASSERT_TRUE(tool.waitForAnywhere("FOUND OCCURANCE number 1:\n", patience));
+        tool.type("\r");
+        EXPECT_EQ(tool.wait(patience), 0);
+        const std::string& seen = tool.output();
+        EXPECT_NE(seen.find("FOUND OCCURANCE number 5000:\n"), std::string::npos);
+        EXPECT_EQ(seen.rfind(prompt), seen.find(prompt, prompt.size())) << "a third prompt";
+        EXPECT_EQ(seen.substr(seen.size() - prompt.size() - 1), prompt + "\n");
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(TerminalSession, CtrlDOnAnEmptyLineEndsLikeTheEndOfInput) {

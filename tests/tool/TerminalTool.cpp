@@ -135,6 +135,13 @@ bool TerminalTool::waitFor(const std::string& text, double seconds) {
     return arrived();
 }
 
+bool TerminalTool::waitForAnywhere(const std::string& text, double seconds) {
+    const auto deadline = after(seconds);
+    while (seen.find(text) == std::string::npos && millisecondsLeft(deadline) > 0)
+        readAvailable(millisecondsLeft(deadline));
+    return seen.find(text) != std::string::npos;
+}
+
 bool TerminalTool::waitForEditor(double seconds) {
     const auto deadline = after(seconds);
     termios mode{};

@@ -27,6 +27,9 @@ public:
     /// Reads the program's standard output until all of it so far ends with `text`, carriage
     /// returns dropped; false if `seconds` pass first.
     bool waitFor(const std::string& text, double seconds);
+    /// Reads the program's standard output, a chunk at a time, until `text` has arrived anywhere
+    /// in it; false if `seconds` pass first. Leaves the rest unread, so a long output blocks.
+    bool waitForAnywhere(const std::string& text, double seconds);
     /// Waits until the terminal is out of canonical mode, that is, an editor waits for keys.
     bool waitForEditor(double seconds);
     /// Types `keys` on the terminal, or writes them to the input pipe.

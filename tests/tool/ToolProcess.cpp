@@ -161,7 +161,7 @@ ToolResult runTool(const std::string& directory, const std::vector<std::string>&
 
 ToolResult runToolWith(const std::string& directory, const std::vector<std::string>& arguments,
                        const std::string& input, const ToolStreams& streams) {
-    return runProgram(directory, arguments, input, streams, 0);
+    return runProgram(directory, arguments, input, streams, streams.addressSpaceLimit);
 }
 
 InteractiveTool::InteractiveTool(const std::string& directory,

@@ -37,7 +37,8 @@ struct ToolStreams {
     bool inputStaysOpen = false;
     /// The program starts with SIGPIPE ignored, as many parents leave it; else its default.
     bool ignoreBrokenPipe = false;
-    double seconds = 60;  ///< then the program is killed (status 128 + 9)
+    double seconds = 60;                  ///< then the program is killed (status 128 + 9)
+    unsigned long addressSpaceLimit = 0;  ///< as for runTool
 };
 
 /// runTool with the streams led elsewhere.
