@@ -23,7 +23,8 @@ public:
     /// If the root cannot be created the builder ignores every event, has no play, and says that
     /// it dropped data.
     explicit DocumentBuilder(std::FILE* diagnostics);
-    /// Destroys the whole tree, then gives back the storage it lived in.
+    /// Gives back the whole tree: on pooled storage with the storage's chunks, all at once; on the
+    /// general heap element by element, each releasing what it owns.
     ~DocumentBuilder();
 
     DocumentBuilder(const DocumentBuilder&) = delete;
