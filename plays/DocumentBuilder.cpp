@@ -16,8 +16,10 @@ DocumentRootElement* createRoot(DocumentContext& context) {
 
 }  // namespace
 
-DocumentBuilder::DocumentBuilder(std::FILE* diagnostics)
-    : context(storage, diagnostics), root(createRoot(context)), current(root) {}
+DocumentBuilder::DocumentBuilder(std::FILE* diagnostics) : DocumentBuilder(diagnostics, nullptr) {}
+
+DocumentBuilder::DocumentBuilder(std::FILE* diagnostics, ChunkSource* chunks)
+    : storage(chunks), context(storage, diagnostics), root(createRoot(context)), current(root) {}
 
 DocumentBuilder::~DocumentBuilder() {
     // Pooled, every block of the tree (elements, child arrays, texts, large blocks) belongs to the
