@@ -245,5 +245,18 @@ TEST(DocumentStorageMisuse, UseAfterReleaseIsCaught) {
             },
             pooled ? "use-after-poison" : "heap-use-after-free");
     }
+    // A chunk that went back to its source with its storage stays unaddressable there.
+    EXPECT_DEATH(
+        {
+            ChunkSource source;
+            volatile char* element = nullptr;
+            {
+                DocumentStorage storage(&source);
+                element = static_cast<volatile char*>(storage.allocate(56));
+                storage.release(const_cast<char*>(element), 56);
+            }
+            std::fprintf(stderr, "%d\n", element[8]);
+        },
+        DocumentStorage().pooled() ? "use-after-poison" : "heap-use-after-free");
 #endif
 }
