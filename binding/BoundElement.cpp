@@ -11,6 +11,17 @@ namespace {
 
 const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?"; }
 
+// Whole names, byte for byte, as strcmp would: tag names are a few bytes long, and the call into
+// the C library cost more than the comparing at every start tag.
+bool sameName(const char* name, const char* expected) {
+    while (*name == *expected) {
+        if (*name == '\0') return true;
+        ++name;
+        ++expected;
+    }
+    return false;
+}
+
 // The storage hands out blocks in steps of 8 bytes, so a text's room is rounded up to that.
 std::uint32_t roomFor(std::uint32_t needed) {
     return needed > UINT32_MAX - 7 ? needed : (needed + 7) & ~static_cast<std::uint32_t>(7);
@@ -123,6 +134,18 @@ BoundElement* BoundElement::closeElement() {
 void BoundElement::appendText(const char* data, std::int32_t length) {
     if (skipping() || length < 0) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
+    // Room is never less than the text, so this cannot wrap. Most pieces fit where they go, and
+    // many are the one line feed between two children.
+    if (size < textCapacity - textLength) {
+        if (size == 1) {
+            textBytes[textLength] = *data;
+        } else {
+            std::memcpy(textBytes + textLength, data, size);
+        }
+        textLength += size;
+        textBytes[textLength] = '\0';
+        return;
+    }
     // Room for the bytes and the closing zero byte, without wrapping the 32-bit count.
     if (size > UINT32_MAX - 1 - textLength || !reserveText(textLength + size + 1)) {
         if (size > 0) context->noteDrop();
@@ -219,7 +242,7 @@ bool BoundElement::isChildName(ChildKind kind, const char* name) {
     if (name == nullptr) return false;
     // One lookup: for a type without static names each lookup costs a transient instance.
     const char* expected = kind == ChildKind::single ? singleChildName() : repeatedChildName();
-    return expected != nullptr && std::strcmp(name, expected) == 0;
+    return expected != nullptr && sameName(name, expected);
 }
 
 bool BoundElement::isSingleChildName(const char* name) {

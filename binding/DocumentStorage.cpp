@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "binding/ChunkSource.h"
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PLAYSEARCH_STORAGE_POISONS 1
@@ -69,6 +71,14 @@ DocumentStorage::DocumentStorage() : DocumentStorage(true) {}
 DocumentStorage::DocumentStorage(bool pooled)
     : isPooled(pooled), nextChunkSize(firstChunkSize), nextLineChunkSize(firstChunkSize) {}
 
+DocumentStorage::DocumentStorage(ChunkSource* chunks) : DocumentStorage() {
+    chunkSource = chunks;
+    if (chunkSource != nullptr) {
+        nextChunkSize = ChunkSource::chunkSize;
+        nextLineChunkSize = ChunkSource::chunkSize;
+    }
+}
+
 DocumentStorage::~DocumentStorage() {
     releaseChunks(chunks);
     releaseChunks(lineChunks);
@@ -84,11 +94,21 @@ DocumentStorage& DocumentStorage::generalHeap() {
     return heap;
 }
 
+void DocumentStorage::releaseChunk(Chunk* chunk) {
+    unpoison(chunk, chunk->size);
+    // A chunk from the heap is always larger than the source's: it was asked for what the
+    // source's chunk could not hold.
+    if (chunkSource != nullptr && chunk->size == ChunkSource::chunkSize) {
+        chunkSource->give(chunk);
+    } else {
+        ::operator delete(chunk);
+    }
+}
+
 void DocumentStorage::releaseChunks(Chunk*& list) {
     while (list != nullptr) {
         Chunk* next = list->next;
-        unpoison(list, list->size);
-        ::operator delete(list);
+        releaseChunk(list);
         list = next;
     }
 }
@@ -98,13 +118,14 @@ bool DocumentStorage::startChunk(std::size_t minimum, Chunk*& list, std::size_t&
     if (minimum > SIZE_MAX - chunkHeader - 8) return false;
     std::size_t size = nextSize;
     if (size < chunkHeader + minimum) size = roundedSize(chunkHeader + minimum);
-    auto* chunk = static_cast<Chunk*>(obtain(size));
+    const bool fromSource = chunkSource != nullptr && size == ChunkSource::chunkSize;
+    auto* chunk = static_cast<Chunk*>(fromSource ? chunkSource->take() : obtain(size));
     if (chunk == nullptr) return false;
     chunk->next = list;
     chunk->size = size;
     list = chunk;
     reserved += size;
-    if (nextSize < largestChunkSize) nextSize *= 2;
+    if (chunkSource == nullptr && nextSize < largestChunkSize) nextSize *= 2;
     chunkCursor = reinterpret_cast<char*>(chunk) + chunkHeader;
     chunkEnd = reinterpret_cast<char*>(chunk) + size;
     poison(chunkCursor, static_cast<std::size_t>(chunkEnd - chunkCursor));
@@ -263,8 +284,7 @@ char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size
         reinterpret_cast<char*>(lineChunks) + chunkHeader == placed) {
         lineChunks->next = previous->next;
         reserved -= previous->size;
-        unpoison(previous, previous->size);
-        ::operator delete(previous);
+        releaseChunk(previous);
     }
     lastLineText = placed;
     lineCursor = placed + room;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+class ChunkSource;
+
 /// Where the blocks of one document come from. A document holds hundreds of thousands of small
 /// blocks that live exactly as long as the document, so the pooled storage carves them out of a
 /// few large chunks and gives every chunk back at once when it is destroyed, instead of asking
@@ -18,6 +20,8 @@
 ///   the text at the end may grow there, so the texts lie back to back in the order they began.
 /// - Nothing throws: a request that cannot be met gives none and changes nothing. Chunks and large
 ///   blocks come from the non-throwing `new`, so an installed new-handler has its chance first.
+///   Storages whose documents live together may instead take their chunks, of one small size,
+///   from a ChunkSource they share, which lays them on huge pages.
 /// - A storage on the general heap (`pooled` false) passes every request to plain `new` and
 ///   `delete`, so that memory checkers see each block; the build option PLAYSEARCH_PLAIN_HEAP
 ///   makes that the default. Built with AddressSanitizer, the pooled storage marks released and
@@ -36,6 +40,11 @@ public:
     DocumentStorage();
     /// `pooled` false: every block on the general heap, whatever the build's default.
     explicit DocumentStorage(bool pooled);
+    /// Pooled unless the build routes every storage to the general heap, with its chunks from
+    /// `chunks` (none: from the general heap), which must outlive the storage. Chunks from a
+    /// source have its one size; a line text too long for one gets a chunk of its own from the
+    /// heap.
+    explicit DocumentStorage(ChunkSource* chunks);
     /// Gives back every chunk and every large block, whether or not its blocks were released.
     ~DocumentStorage();
 
@@ -72,8 +81,8 @@ public:
     /// (Released room is still marked unaddressable for AddressSanitizer.)
     void endReuse() { reuseEnded = true; }
 
-    /// Bytes taken from the general heap for chunks, large blocks and the line region, for the
-    /// benchmarks' memory figures. 0 on the general heap.
+    /// Bytes taken from the general heap or the chunk source for chunks, large blocks and the
+    /// line region, for the benchmarks' memory figures. 0 on the general heap.
     std::size_t reservedBytes() const { return reserved; }
 
 private:
@@ -89,9 +98,11 @@ private:
     void releaseLarge(void* block);
     bool startChunk(std::size_t minimum, Chunk*& list, std::size_t& nextSize, char*& cursor,
                     char*& end);
+    void releaseChunk(Chunk* chunk);
     void releaseChunks(Chunk*& list);
 
     bool isPooled;
+    ChunkSource* chunkSource = nullptr;  ///< Not owned; none: chunks from the general heap.
     bool reuseEnded = false;
     char* cursor = nullptr;  ///< Next free byte of the newest chunk.
     char* end = nullptr;     ///< End of the newest chunk.

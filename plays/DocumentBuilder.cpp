@@ -16,13 +16,19 @@ DocumentRootElement* createRoot(DocumentContext& context) {
 
 }  // namespace
 
-DocumentBuilder::DocumentBuilder(std::FILE* diagnostics)
-    : context(storage, diagnostics), root(createRoot(context)), current(root) {}
+DocumentBuilder::DocumentBuilder(std::FILE* diagnostics) : DocumentBuilder(diagnostics, nullptr) {}
+
+DocumentBuilder::DocumentBuilder(std::FILE* diagnostics, ChunkSource* chunks)
+    : storage(chunks), context(storage, diagnostics), root(createRoot(context)), current(root) {}
 
 DocumentBuilder::~DocumentBuilder() {
-    // Every element still releases what it owns, but nothing is built after this.
-    storage.endReuse();
-    BoundElement::destroy(root);
+    // Pooled, every block of the tree (elements, child arrays, texts, large blocks) belongs to the
+    // storage, and no element type owns anything outside it, so the storage's destructor gives the
+    // whole tree back at once: visiting half a million elements only to return their blocks to
+    // chunks about to go is the larger part of a teardown. On the general heap each block is its
+    // own, and the tree goes element by element, so that memory checkers still see every element
+    // release what it owns.
+    if (!storage.pooled()) BoundElement::destroy(root);
 }
 
 PlayElement* DocumentBuilder::play() const {

@@ -9,6 +9,7 @@
 #include "xml/XmlEventHandler.h"
 
 class BoundElement;
+class ChunkSource;
 class DocumentRootElement;
 class PlayElement;
 
@@ -23,7 +24,11 @@ public:
     /// If the root cannot be created the builder ignores every event, has no play, and says that
     /// it dropped data.
     explicit DocumentBuilder(std::FILE* diagnostics);
-    /// Destroys the whole tree, then gives back the storage it lived in.
+    /// The same, with the tree's chunks from `chunks` (none: from the general heap), which must
+    /// outlive the builder: documents that live together share one source.
+    DocumentBuilder(std::FILE* diagnostics, ChunkSource* chunks);
+    /// Gives back the whole tree: on pooled storage with the storage's chunks, all at once; on the
+    /// general heap element by element, each releasing what it owns.
     ~DocumentBuilder();
 
     DocumentBuilder(const DocumentBuilder&) = delete;

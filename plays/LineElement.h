@@ -14,6 +14,9 @@ public:
     /// The tag name, static text shared by every instance.
     static const char* tagName() { return "LINE"; }
     const char* elementName() const override { return tagName(); }
+    // No child types, said without asking the factories: every close asks for the single one.
+    const char* singleChildName() override { return nullptr; }
+    const char* repeatedChildName() override { return nullptr; }
 };
 
 #endif

@@ -43,7 +43,7 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
         std::fprintf(messages, "Failed to open file %s\n", path);
         return true;
     }
-    DocumentBuilder* document = new (std::nothrow) DocumentBuilder(nullptr);
+    DocumentBuilder* document = new (std::nothrow) DocumentBuilder(nullptr, &chunks);
     if (document == nullptr) {
         std::fclose(file);
         return false;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "binding/ChunkSource.h"
+
 class DocumentBuilder;
 
 /// Loads each path into a DocumentBuilder of its own and keeps it in the path's slot, so that a
@@ -33,6 +35,9 @@ private:
     /// Fills or leaves empty one slot; false when memory ran out or the document lost data.
     bool loadFile(int slot, const char* path, char* chunk, std::FILE* messages);
 
+    /// The chunks of every document's tree: they live together until the end of the run, so
+    /// they share huge pages. Goes after the builders.
+    ChunkSource chunks;
     DocumentBuilder** slots = nullptr;  ///< Owned, with the builders in it.
     int count = 0;
 };

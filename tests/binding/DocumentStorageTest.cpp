@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "binding/ChunkSource.h"
 
 namespace {
 
@@ -28,13 +31,27 @@ bool holds(const Block& block, unsigned seed, std::size_t count) {
     return true;
 }
 
-// Both kinds of storage keep the same promises; only the pooled one reuses and lays out.
-class DocumentStorageBlocks : public testing::TestWithParam<bool> {};
+enum class Kind { pooled, pooledOnChunkSource, generalHeap };
+
+// Every kind of storage keeps the same promises; only the pooled ones reuse and lay out.
+class DocumentStorageBlocks : public testing::TestWithParam<Kind> {
+protected:
+    DocumentStorageBlocks()
+        : made(GetParam() == Kind::pooledOnChunkSource
+                   ? std::make_unique<DocumentStorage>(&source)
+                   : std::make_unique<DocumentStorage>(GetParam() == Kind::pooled)) {}
+
+    DocumentStorage& storage() { return *made; }
+
+private:
+    ChunkSource source;  // outlives the storage
+    std::unique_ptr<DocumentStorage> made;
+};
 
 }  // namespace
 
 TEST_P(DocumentStorageBlocks, BlocksOfEverySizeKeepTheirBytesThroughReleaseAndReuse) {
-    DocumentStorage storage(GetParam());
+    DocumentStorage& storage = this->storage();
     std::vector<Block> blocks;
     for (std::size_t size = 1; size <= 3000; size += size < 64 ? 1 : 37) {
         void* room = storage.allocate(size);
@@ -60,7 +77,7 @@ TEST_P(DocumentStorageBlocks, BlocksOfEverySizeKeepTheirBytesThroughReleaseAndRe
 }
 
 TEST_P(DocumentStorageBlocks, ResizeKeepsTheBytesAskedForAcrossEverySizeBoundary) {
-    DocumentStorage storage(GetParam());
+    DocumentStorage& storage = this->storage();
     const std::size_t big = DocumentStorage::largestPooledBlock;
     const std::size_t steps[][2] = {
         {5, 7},       {5, 40}, {40, 16}, {600, big + 1}, {big + 1, 64 * big}, {64 * big, 3 * big},
@@ -80,7 +97,7 @@ TEST_P(DocumentStorageBlocks, ResizeKeepsTheBytesAskedForAcrossEverySizeBoundary
 }
 
 TEST_P(DocumentStorageBlocks, RequestsThatCannotBeMetGiveNoneAndLeaveTheStorageWorking) {
-    DocumentStorage storage(GetParam());
+    DocumentStorage& storage = this->storage();
     void* kept = storage.allocate(100);
     ASSERT_NE(kept, nullptr);
     std::memset(kept, 1, 100);
@@ -97,9 +114,19 @@ TEST_P(DocumentStorageBlocks, RequestsThatCannotBeMetGiveNoneAndLeaveTheStorageW
     storage.release(kept, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothKinds, DocumentStorageBlocks, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& kind) {
-                             return kind.param ? "Pooled" : "GeneralHeap";
+INSTANTIATE_TEST_SUITE_P(EveryKind, DocumentStorageBlocks,
+                         testing::Values(Kind::pooled, Kind::pooledOnChunkSource,
+                                         Kind::generalHeap),
+                         [](const testing::TestParamInfo<Kind>& kind) {
+                             switch (kind.param) {
+                                 case Kind::pooled:
+                                     return "Pooled";
+                                 case Kind::pooledOnChunkSource:
+                                     return "PooledOnChunkSource";
+                                 case Kind::generalHeap:
+                                     break;
+                             }
+                             return "GeneralHeap";
                          });
 
 TEST(DocumentStoragePooled, ReleasedBlockIsTheNextOfItsClassAndChunksAreReservedOnce) {
@@ -218,5 +245,18 @@ TEST(DocumentStorageMisuse, UseAfterReleaseIsCaught) {
             },
             pooled ? "use-after-poison" : "heap-use-after-free");
     }
+    // A chunk that went back to its source with its storage stays unaddressable there.
+    EXPECT_DEATH(
+        {
+            ChunkSource source;
+            volatile char* element = nullptr;
+            {
+                DocumentStorage storage(&source);
+                element = static_cast<volatile char*>(storage.allocate(56));
+                storage.release(const_cast<char*>(element), 56);
+            }
+            std::fprintf(stderr, "%d\n", element[8]);
+        },
+        DocumentStorage().pooled() ? "use-after-poison" : "heap-use-after-free");
 #endif
 }
