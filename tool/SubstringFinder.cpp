@@ -61,7 +61,7 @@ __attribute__((target("avx2"))) const char* findAvx2(const char* begin, const ch
 }
 
 bool processorHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 
