@@ -50,9 +50,9 @@ public:
     LineMap(const LineMap&) = delete;
     LineMap& operator=(const LineMap&) = delete;
 
-    /// Maps every line of `play` (none maps nothing). False when the memory could not be had or
+    /// Maps every line of `source` (none maps nothing). False when the memory could not be had or
     /// the lines hold 4 GB of text or more; the map is empty then, and the play must be walked.
-    bool build(const PlayElement* play);
+    bool build(const PlayElement* source);
     /// Whether build succeeded since the map was made or cleared.
     bool built() const { return isBuilt; }
     /// Gives back the memory; built() is false again.

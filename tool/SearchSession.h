@@ -69,8 +69,8 @@ public:
     int errorNumber() const { return error; }
 
 private:
-    /// Both searches: through the maps where `mapped`, else line by line.
-    int searchPlays(const char* searchString, std::size_t length, bool mapped);
+    /// Both searches: through the maps where `viaMaps`, else line by line.
+    int searchPlays(const char* searchString, std::size_t length, bool viaMaps);
     /// Maps every play once; a play whose map cannot be had is walked instead.
     void mapPlays();
     void report(int occurrence, int slot, const BoundElement* play, const LineMap::Hit& hit);
