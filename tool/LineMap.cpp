@@ -46,6 +46,17 @@ bool LineMap::Column<Entry>::push(const Entry& entry) {
 }
 
 template <typename Entry>
+bool LineMap::Column<Entry>::reserve(std::uint64_t total) {
+    if (total <= capacity) return true;
+    if (total > UINT32_MAX) return false;
+    void* room = std::realloc(items, static_cast<std::size_t>(total) * sizeof(Entry));
+    if (room == nullptr) return false;
+    items = static_cast<Entry*>(room);
+    capacity = static_cast<std::uint32_t>(total);
+    return true;
+}
+
+template <typename Entry>
 void LineMap::Column<Entry>::shrink() {
     if (count == capacity || count == 0) return;
     // Where the smaller block cannot be had, the larger one simply stays.
@@ -100,6 +111,30 @@ bool LineMap::build(const PlayElement* source) {
 bool LineMap::fill(const PlayElement* source) {
     std::uint64_t total = 0;  // bytes of line text so far: the offset of the next one
     if (source == nullptr) return lineStarts.push(0);
+    // Counted first, so that every table is taken at its size: growing them would leave the
+    // heap holes of twice their size behind, play after play. This visits no line.
+    std::uint64_t scenes = 0;
+    std::uint64_t speeches = 0;
+    std::uint64_t lines = 0;
+    for (int a = 0; a < source->repeatedCount(); ++a) {
+        const ActElement* act = source->repeatedAt(a);
+        if (act == nullptr) continue;
+        for (int s = 0; s < act->repeatedCount(); ++s) {
+            const SceneElement* scene = act->repeatedAt(s);
+            if (scene == nullptr) continue;
+            for (int p = 0; p < scene->repeatedCount(); ++p) {
+                const SpeechElement* speech = scene->repeatedAt(p);
+                if (speech != nullptr) lines += static_cast<std::uint64_t>(speech->repeatedCount());
+            }
+            speeches += static_cast<std::uint64_t>(scene->repeatedCount());
+        }
+        scenes += static_cast<std::uint64_t>(act->repeatedCount());
+    }
+    if (!actFirstScenes.reserve(static_cast<std::uint64_t>(source->repeatedCount())) ||
+        !sceneFirstSpeeches.reserve(scenes) || !speechFirstLines.reserve(speeches) ||
+        !lineStarts.reserve(lines + 1) || !runs.reserve(8)) {
+        return false;
+    }
     // Texts of separate heap blocks are never read as one range, even where one happens to
     // follow another: only a chunk of the pooled storage holds many.
     const bool pooled = source->documentContext().storage().pooled();

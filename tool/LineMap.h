@@ -108,6 +108,8 @@ private:
         std::uint32_t count = 0;
         std::uint32_t capacity = 0;
         bool push(const Entry& entry);
+        /// Room for `total` entries in all, so that a table whose size is known takes no more.
+        bool reserve(std::uint64_t total);
         void shrink();
         void release();
     };
