@@ -1,5 +1,6 @@
-// Microbenchmarks: binding events through a DocumentBuilder, and the search walk, each beside a
-// floor measured in the same run (replaying into a handler that does nothing; a flat strstr scan).
+// Microbenchmarks: binding events through a DocumentBuilder, and the search, each beside floors
+// measured in the same run (replaying into a handler that does nothing; for the search a flat
+// strstr scan line by line, and one memmem or AVX2 pass over all line texts back to back).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ContiguousScan.h"
 #include "PlayGenerator.h"
 #include "plays/ActElement.h"
 #include "plays/DocumentBuilder.h"
@@ -116,11 +118,13 @@ void bindThroughBuilder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
 }
 
-/// Ten bound plays, and their line texts each copied into a heap block of its own.
+/// Ten bound plays, and their line texts each copied into a heap block of its own, and all of
+/// them back to back in one buffer, each ending in its zero byte.
 struct SearchFixture {
     std::vector<std::unique_ptr<DocumentBuilder>> owners;
     std::vector<const DocumentBuilder*> documents;
     std::vector<std::unique_ptr<char[]>> texts;
+    std::vector<char> region;
 
     SearchFixture() {
         for (int i = 0; i < 10; ++i) {
@@ -139,6 +143,7 @@ struct SearchFixture {
                             const char* text = speech->repeatedAt(l)->text();
                             texts.emplace_back(new char[std::strlen(text) + 1]);
                             std::strcpy(texts.back().get(), text);
+                            region.insert(region.end(), text, text + std::strlen(text) + 1);
                         }
                     }
         }
@@ -164,14 +169,38 @@ void flatScan(benchmark::State& state) {
     state.SetLabel(query);
 }
 
-void searchWalk(benchmark::State& state) {
+template <bool vector>
+void contiguousScan(benchmark::State& state) {
+    SearchFixture& fixture = searchFixture();
+    const char* query = queries[state.range(0)];
+    if (vector && !floorscan::vectorAvailable()) {
+        state.SkipWithError("no AVX2 here");
+        return;
+    }
+    const std::size_t length = std::strlen(query);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            floorscan::countLines(fixture.region.data(), fixture.region.size(), query, length,
+                                  vector ? floorscan::vectorFind : floorscan::memmemFind));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
+    state.SetLabel(query);
+}
+
+/// The session's search through its line maps, or (`mapped` false) line by line through the
+/// tree, reports written to /dev/null.
+template <bool mapped>
+void search(benchmark::State& state) {
     SearchFixture& fixture = searchFixture();
     const char* query = queries[state.range(0)];
     std::FILE* sink = std::fopen("/dev/null", "w");
     SearchSession session(fixture.documents.data(), static_cast<int>(fixture.documents.size()),
                           nullptr, sink);
     const std::size_t length = std::strlen(query);
-    for (auto _ : state) benchmark::DoNotOptimize(session.search(query, length));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mapped ? session.search(query, length)
+                                        : session.searchLineByLine(query, length));
+    }
     std::fclose(sink);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
     state.SetLabel(query);
@@ -183,6 +212,9 @@ BENCHMARK(replayIntoNothing);
 BENCHMARK(bindThroughBuilder);
 // Only the rare and absent strings compare like with like: the walk also prints every hit.
 BENCHMARK(flatScan)->DenseRange(1, 2);
-BENCHMARK(searchWalk)->DenseRange(0, 2);
+BENCHMARK_TEMPLATE(contiguousScan, false)->DenseRange(1, 2);
+BENCHMARK_TEMPLATE(contiguousScan, true)->DenseRange(1, 2);
+BENCHMARK_TEMPLATE(search, true)->DenseRange(0, 2);
+BENCHMARK_TEMPLATE(search, false)->DenseRange(0, 2);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,14 @@
-// search_floor: the searching floor. Holds the same LINE texts as playsearch, each in a heap
+// search_floor: the searching floors. Holds the same LINE texts as playsearch, each in a heap
 // block of its own, in one flat table with everything a report needs, and answers the same
-// prompts with the same report bytes, scanning with strstr. Loading uses Expat directly and is
-// not what this program measures; run it with no input to time the loading alone.
+// prompts. Loading uses Expat directly and is not what this program measures; run it with no
+// input to time the loading alone.
+//
+//   search_floor [--scan=METHOD] PLAY.xml ...
+//
+// Line by line, with the same report bytes as playsearch: `strstr` (the default), `memmem`, or
+// `memchr` (the first byte, then memcmp). Over all texts back to back in one buffer, each ending
+// in its zero byte, printing only the number of lines found: `region-memmem` (one memmem pass)
+// or `region-vector` (one pass of an AVX2 first-and-last-byte filter).
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,10 +17,13 @@
 
 #include <expat.h>
 
+#include "ContiguousScan.h"
+
 namespace {
 
 struct Line {
     std::unique_ptr<char[]> text;
+    std::size_t length;
     int play, act, scene, speech, line;
     const std::string* playTitle;
     const std::string* actTitle;
@@ -61,6 +71,7 @@ struct Loader {
         const std::string n = open.back();
         if (n == "LINE" && parentIs("SPEECH")) {
             Line record{std::unique_ptr<char[]>(new char[text.size() + 1]),
+                        text.size(),
                         play,
                         act,
                         scene,
@@ -99,13 +110,60 @@ const char* orNotFound(const std::string* text) {
     return text != nullptr ? text->c_str() : "(not found)";
 }
 
+enum class Method { strstrLines, memmemLines, memchrLines, regionMemmem, regionVector };
+
+bool holds(Method method, const Line& line, const char* query, std::size_t length) {
+    switch (method) {
+        case Method::memmemLines:
+            return line.length >= length && memmem(line.text.get(), line.length, query, length);
+        case Method::memchrLines: {
+            if (line.length < length) return false;
+            const char* at = line.text.get();
+            const char* last = at + (line.length - length);  // the last place it can start
+            while ((at = static_cast<const char*>(std::memchr(
+                        at, query[0], static_cast<std::size_t>(last - at) + 1))) != nullptr) {
+                if (std::memcmp(at + 1, query + 1, length - 1) == 0) return true;
+                if (at++ == last) break;
+            }
+            return false;
+        }
+        default:
+            return std::strstr(line.text.get(), query) != nullptr;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    Method method = Method::strstrLines;
+    int first = 1;
+    if (argc > 1 && std::strncmp(argv[1], "--scan=", 7) == 0) {
+        const std::string name = argv[1] + 7;
+        const struct {
+            const char* name;
+            Method method;
+        } methods[] = {{"strstr", Method::strstrLines},
+                       {"memmem", Method::memmemLines},
+                       {"memchr", Method::memchrLines},
+                       {"region-memmem", Method::regionMemmem},
+                       {"region-vector", Method::regionVector}};
+        bool known = false;
+        for (const auto& m : methods) {
+            if (name == m.name) method = m.method, known = true;
+        }
+        if (!known) {
+            std::fprintf(stderr, "search_floor: unknown method %s\n", name.c_str());
+            return 2;
+        }
+        if (method == Method::regionVector && !floorscan::vectorAvailable()) {
+            std::fprintf(stderr, "search_floor: no AVX2 here; region-vector is memmem\n");
+        }
+        first = 2;
+    }
     Loader loader;
     char chunk[1024];
-    for (int i = 1; i < argc; ++i) {
-        loader.play = i - 1;
+    for (int i = first; i < argc; ++i) {
+        loader.play = i - first;
         loader.act = -1;
         loader.playTitle = nullptr;
         std::FILE* file = std::fopen(argv[i], "r");
@@ -124,6 +182,13 @@ int main(int argc, char** argv) {
         std::fclose(file);
     }
 
+    // The region floors: every text back to back, each with its zero byte.
+    std::vector<char> region;
+    if (method == Method::regionMemmem || method == Method::regionVector) {
+        for (const Line& l : loader.lines)
+            region.insert(region.end(), l.text.get(), l.text.get() + l.length + 1);
+    }
+
     char query[2000];
     for (;;) {
         std::fputs("\nEnter a search string, or RETURN to quit searching:\n", stdout);
@@ -131,9 +196,22 @@ int main(int argc, char** argv) {
         if (std::fgets(query, sizeof query, stdin) == nullptr) break;
         query[std::strcspn(query, "\r\n")] = '\0';
         if (query[0] == '\0') break;
+        const std::size_t length = std::strlen(query);
+        if (method == Method::regionMemmem) {
+            std::printf("%d\n", floorscan::countLines(region.data(), region.size(), query, length,
+                                                      floorscan::memmemFind));
+            continue;
+        }
+        if (method == Method::regionVector) {
+            const bool vector = floorscan::vectorAvailable();
+            std::printf("%d\n", floorscan::countLines(
+                                    region.data(), region.size(), query, length,
+                                    vector ? floorscan::vectorFind : floorscan::memmemFind));
+            continue;
+        }
         int occurrence = 0;
         for (const Line& l : loader.lines) {
-            if (std::strstr(l.text.get(), query) == nullptr) continue;
+            if (!holds(method, l, query, length)) continue;
             std::printf("FOUND OCCURANCE number %d:\n", ++occurrence);
             std::printf(" %s %d: %s\n", "PLAY", l.play + 1, orNotFound(l.playTitle));
             std::printf(" %s %d: %s\n", "ACT", l.act + 1, orNotFound(l.actTitle));

@@ -3,10 +3,14 @@
 
 Loading is compared with expat_floor (the same files, the same chunked reads, Expat with empty
 callbacks); searching with search_floor (the same line texts in heap blocks of their own, scanned
-with strstr, printing the same report bytes). Every figure is the median of several runs of whole
-processes, playsearch and its floor run in turn round after round; search times are the
-difference between a run with K searches and one with none, divided by K. Peak resident memory
-comes from the kernel's accounting of each process.
+with strstr, printing the same report bytes) and its other floors: line by line with memmem or
+memchr and memcmp (the same report bytes), and over all line texts back to back in one buffer
+with one memmem pass or one AVX2 first-and-last-byte pass (counting lines only). Every figure is
+the median of several runs of whole processes, playsearch and its floors run in turn round after
+round; search times are the difference between a run with K searches and one with none, divided
+by K. Peak resident memory comes from the kernel's accounting of each process, loading and one
+search (which builds the line maps). Where xmlstarlet is installed, load + 1 search is also timed
+against `xmlstarlet sel` printing the same places for the rare string.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
 """
@@ -22,6 +26,11 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
 QUERIES = {"common": "the", "rare": "quincunx", "absent": "zyzzyva"}
+# The search floors: (label, search_floor's arguments); the first prints the same report bytes
+# with strstr, as do the other two line-by-line ones.
+FLOORS = [("strstr", []), ("memmem", ["--scan=memmem"]), ("memchr", ["--scan=memchr"]),
+          ("region memmem", ["--scan=region-memmem"]), ("region vector", ["--scan=region-vector"])]
+LINE_FLOORS = ("strstr", "memmem", "memchr")
 
 
 def sh(*command, **options):
@@ -100,21 +109,52 @@ def write(path, text):
 
 
 def searches(files, lines_hint, runs, inputs):
-    """Per-search seconds for each query, for playsearch and for the search floor."""
-    # Enough searches that each run scans some sixteen million lines.
-    k = max(5, min(4000, 16_000_000 // max(1, lines_hint)))
+    """Per-search seconds for each query, for playsearch and for each search floor."""
     result = {}
     for label, query in QUERIES.items():
+        # Enough searches that each run scans some sixteen million lines, ten times that for
+        # the rare and absent strings, whose searches are short next to the loading.
+        lines = 16_000_000 * (1 if label == "common" else 10)
+        k = max(5, min(4000, lines // max(1, lines_hint)))
         script = write(os.path.join(inputs, label), (query + "\n") * k)
-        names = ("playsearch", "search_floor")
+        variants = [("playsearch", [binary("playsearch")])]
+        variants += [(name, [binary("search_floor")] + args) for name, args in FLOORS]
         commands = []
-        for name in names:
-            commands += [([binary(name)] + files, inputs_empty(inputs)),
-                         ([binary(name)] + files, script)]
+        for _, command in variants:
+            commands += [(command + files, inputs_empty(inputs)), (command + files, script)]
         times = measure_together(commands, runs)
         result[label] = {name: max(times[2 * i + 1] - times[2 * i], 0.0) / k
-                         for i, name in enumerate(names)}
+                         for i, (name, _) in enumerate(variants)}
     return result
+
+
+def xmlstarlet_command(files, query):
+    """xmlstarlet printing, for every LINE holding `query` in its own text, the places playsearch
+    prints: the play (by file name) and its title, the act, scene, speech and line, each with its
+    index among its siblings and its title, speaker or text."""
+    match = "/PLAY/ACT/SCENE/SPEECH/LINE[text()[contains(., '%s')]]" % query
+    return ["xmlstarlet", "sel", "-T", "-t", "-m", match, "-o", "FOUND OCCURANCE:", "-n",
+            "-o", " PLAY ", "-f", "-o", ": ", "-v", "/PLAY/TITLE", "-n",
+            "-o", " ACT ", "-v", "count(../../../preceding-sibling::ACT)+1", "-o", ": ",
+            "-v", "../../../TITLE", "-n",
+            "-o", " SCENE ", "-v", "count(../../preceding-sibling::SCENE)+1", "-o", ": ",
+            "-v", "../../TITLE", "-n",
+            "-o", " SPEECH ", "-v", "count(../preceding-sibling::SPEECH)+1", "-o", ": ",
+            "-v", "../SPEAKER", "-n",
+            "-o", " LINE ", "-v", "count(preceding-sibling::LINE)+1", "-o", ": ",
+            "-m", "text()", "-v", ".", "-b", "-n", "-n"] + files
+
+
+def peer(files, runs, inputs):
+    """Seconds of playsearch loading and searching once for the rare string, and of xmlstarlet
+    printing the same places; none without xmlstarlet."""
+    if shutil.which("xmlstarlet") is None:
+        return None
+    once = write(os.path.join(inputs, "rare_once"), QUERIES["rare"] + "\n")
+    ours, theirs = measure_together([([binary("playsearch")] + files, once),
+                                     (xmlstarlet_command(files, QUERIES["rare"]), inputs_empty(inputs))],
+                                    runs)
+    return {"playsearch": ours, "xmlstarlet": theirs}
 
 
 def inputs_empty(inputs):
@@ -132,6 +172,10 @@ def fmt_time(seconds):
     return "%.0f us" % (seconds * 1e6)
 
 
+def fmt_ratio(ours, floor):
+    return "%.2f" % (ours / floor) if floor > 0 else "n/a"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=5)
@@ -145,6 +189,8 @@ def main():
     os.makedirs(args.workdir, exist_ok=True)
     inputs = tempfile.mkdtemp(prefix="playsearch-bench-")
     empty = inputs_empty(inputs)
+    # The peak is taken over loading and one search, so that the line maps count in it.
+    one_search = write(os.path.join(inputs, "absent_once"), QUERIES["absent"] + "\n")
     startup, floor_startup = measure_together([([binary("playsearch")], empty),
                                                ([binary("expat_floor")], empty)], args.runs)
 
@@ -154,19 +200,20 @@ def main():
         size = sum(os.path.getsize(f) for f in files)
         load, floor = measure_together([([binary("playsearch")] + files, empty),
                                         ([binary("expat_floor")] + files, empty)], args.runs)
-        _, peak = measure([binary("playsearch")] + files, empty, 1)
+        _, peak = measure([binary("playsearch")] + files, one_search, 1)
         row = {"name": "%d plays" % count, "bytes": size, "load": load, "floor": floor,
                "peak": peak, "per_mb": (load - startup) / (size / 1e6),
                "floor_per_mb": (floor - floor_startup) / (size / 1e6)}
         if not args.no_search:
             row["search"] = searches(files, 4100 * count, args.runs, inputs)
+            row["peer"] = peer(files, args.runs, inputs)
         rows.append(row)
         points.append((size, load, floor))
     for path in hostile(args.workdir):
         size = os.path.getsize(path)
         load, floor = measure_together([([binary("playsearch"), path], empty),
                                         ([binary("expat_floor"), path], empty)], args.runs)
-        _, peak = measure([binary("playsearch"), path], empty, 1)
+        _, peak = measure([binary("playsearch"), path], one_search, 1)
         rows.append({"name": os.path.basename(path)[len("hostile_"):-4], "bytes": size,
                      "load": load, "floor": floor, "peak": peak,
                      "hostile_per_mb": (load - startup) / (size / 1e6)})
@@ -175,7 +222,7 @@ def main():
     print("\nstart-up (no paths): playsearch %s, floor %s\n" % (fmt_time(startup), fmt_time(floor_startup)))
     header = ["corpus", "bytes", "load", "floor", "load ratio"]
     header += ["search %s (ratio)" % label for label in QUERIES]
-    header += ["peak RSS", "RSS / bytes"]
+    header += ["peak RSS, 1 search", "RSS / bytes"]
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for row in rows:
@@ -184,12 +231,36 @@ def main():
         for label in QUERIES:
             if "search" in row:
                 s = row["search"][label]
-                ratio = s["playsearch"] / s["search_floor"] if s["search_floor"] > 0 else float("nan")
+                ratio = s["playsearch"] / s["strstr"] if s["strstr"] > 0 else float("nan")
                 cells.append("%s (%.2f)" % (fmt_time(s["playsearch"]), ratio))
             else:
                 cells.append("")
         cells += ["%.1f MB" % (row["peak"] / 1e6), "%.2f" % (row["peak"] / row["bytes"])]
         print("| " + " | ".join(cells) + " |")
+    searched = [r for r in rows if "search" in r]
+    if searched:
+        print("\nsearch against its floors (per search; ratios playsearch / floor):")
+        header = ["corpus", "string", "playsearch"] + [name for name, _ in FLOORS]
+        header += ["/ best per-line", "/ region memmem", "/ region vector"]
+        print("| " + " | ".join(header) + " |")
+        print("|" + "---|" * len(header))
+        for row in searched:
+            for label in QUERIES:
+                s = row["search"][label]
+                best = min(s[name] for name in LINE_FLOORS)
+                cells = [row["name"], label] + [fmt_time(s["playsearch"])]
+                cells += [fmt_time(s[name]) for name, _ in FLOORS]
+                cells += [fmt_ratio(s["playsearch"], best), fmt_ratio(s["playsearch"], s["region memmem"]),
+                          fmt_ratio(s["playsearch"], s["region vector"])]
+                print("| " + " | ".join(cells) + " |")
+        peers = [r for r in searched if r.get("peer")]
+        if peers:
+            print("\nload + 1 search (%s) against xmlstarlet sel printing the same places:" % QUERIES["rare"])
+            for row in peers:
+                p = row["peer"]
+                print("  %-10s playsearch %s, xmlstarlet %s: %.2fx faster" % (
+                    row["name"], fmt_time(p["playsearch"]), fmt_time(p["xmlstarlet"]),
+                    p["xmlstarlet"] / p["playsearch"]))
     linear = [r for r in rows if "per_mb" in r]
     if linear:
         mean = statistics.mean(r["per_mb"] for r in linear)

@@ -1,9 +1,9 @@
-// SearchSession: reading search strings, walking every line, reporting hits.
+// SearchSession: reading search strings, scanning every play's lines, reporting hits.
 #include "tool/SearchSession.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 
 #include "plays/ActElement.h"
@@ -31,7 +31,13 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
                              std::FILE* input, std::FILE* output)
     : documents(documents), documentCount(documentCount), input(input), output(output) {}
 
-SearchSession::~SearchSession() { delete[] buffer; }
+SearchSession::~SearchSession() {
+    if (maps != nullptr) {
+        for (int d = 0; d < documentCount; ++d) maps[d].~LineMap();
+        std::free(maps);
+    }
+    delete[] buffer;
+}
 
 void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
 
@@ -139,59 +145,62 @@ bool SearchSession::checkOutput() {
 }
 
 int SearchSession::search(const char* searchString, std::size_t length) {
+    return searchPlays(searchString, length, true);
+}
+
+int SearchSession::searchLineByLine(const char* searchString, std::size_t length) {
+    return searchPlays(searchString, length, false);
+}
+
+void SearchSession::mapPlays() {
+    mapped = true;
+    if (documentCount <= 0) return;
+    // From the C library's heap, like the maps themselves: without them every play is walked,
+    // with the same results, so their memory is no reason to end the run.
+    void* room = std::malloc(sizeof(LineMap) * static_cast<std::size_t>(documentCount));
+    if (room == nullptr) return;
+    maps = static_cast<LineMap*>(room);
+    for (int d = 0; d < documentCount; ++d) {
+        new (&maps[d]) LineMap();
+        if (documents[d] != nullptr) maps[d].build(documents[d]->play());
+    }
+}
+
+int SearchSession::searchPlays(const char* searchString, std::size_t length, bool viaMaps) {
     int occurrence = 0;
     // No text of a document holds a zero byte, so a string that does is found nowhere.
     if (std::memchr(searchString, '\0', length) != nullptr) return 0;
-    Place place{};
+    if (viaMaps && !mapped) mapPlays();
+    const SubstringFinder finder(searchString, length);
     for (int d = 0; d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
         const PlayElement* play = document->play();
         if (play == nullptr) continue;
-        place.play = {play, d};
-        const int acts = play->repeatedCount();
-        for (int a = 0; a < acts; ++a) {
-            const ActElement* act = play->repeatedAt(a);
-            if (act == nullptr) continue;
-            place.act = {act, a};
-            const int scenes = act->repeatedCount();
-            for (int s = 0; s < scenes; ++s) {
-                const SceneElement* scene = act->repeatedAt(s);
-                if (scene == nullptr) continue;
-                place.scene = {scene, s};
-                const int speeches = scene->repeatedCount();
-                for (int p = 0; p < speeches; ++p) {
-                    const SpeechElement* speech = scene->repeatedAt(p);
-                    if (speech == nullptr) continue;
-                    place.speech = {speech, p};
-                    const int lines = speech->repeatedCount();
-                    for (int l = 0; l < lines; ++l) {
-                        const LineElement* line = speech->repeatedAt(l);
-                        if (line == nullptr || line->text() == nullptr) continue;
-                        // A shorter text cannot hold the string: passing it over keeps a huge
-                        // search string from costing its own length on every line.
-                        if (line->textSize() < length) continue;
-                        if (std::strstr(line->text(), searchString) == nullptr) continue;
-                        place.line = {line, l};
-                        report(++occurrence, place);
-                        // A failed write stops the search at once: the rest would be lost too.
-                        if (!checkOutput()) return occurrence;
-                    }
-                }
-            }
-        }
+        const auto reportHit = [&](const LineMap::Hit& hit) {
+            report(++occurrence, d, play, hit);
+            // A failed write stops the search at once: the rest would be lost too.
+            return checkOutput();
+        };
+        const bool whole = viaMaps && maps != nullptr && maps[d].built()
+                               ? maps[d].forEachHit(finder, reportHit)
+                               : LineMap::walk(play, searchString, length, reportHit);
+        if (!whole) return occurrence;
     }
     return occurrence;
 }
 
-void SearchSession::report(int occurrence, const Place& place) {
+void SearchSession::report(int occurrence, int slot, const BoundElement* play,
+                           const LineMap::Hit& hit) {
     std::fprintf(output, "FOUND OCCURANCE number %d:\n", occurrence);
-    for (const Level* level : {&place.play, &place.act, &place.scene, &place.speech})
-        writeRow(*level, singleChildText(level->element->singleChild()));
-    writeRow(place.line, place.line.element->text());
+    writeRow(play, slot, singleChildText(play->singleChild()));
+    writeRow(hit.act, hit.actIndex, singleChildText(hit.act->singleChild()));
+    writeRow(hit.scene, hit.sceneIndex, singleChildText(hit.scene->singleChild()));
+    writeRow(hit.speech, hit.speechIndex, singleChildText(hit.speech->singleChild()));
+    writeRow(hit.line, hit.lineIndex, hit.line->text());
     std::fputs("\n", output);
 }
 
-void SearchSession::writeRow(const Level& level, const char* text) {
-    std::fprintf(output, " %s %d: %s\n", level.element->elementName(), level.index + 1, text);
+void SearchSession::writeRow(const BoundElement* element, int index, const char* text) {
+    std::fprintf(output, " %s %d: %s\n", element->elementName(), index + 1, text);
 }

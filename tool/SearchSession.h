@@ -5,13 +5,16 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "tool/LineMap.h"
+
 class BoundElement;
 class DocumentBuilder;
 class LineSource;
 
 /// Prompts for a search string, reports every LINE of every loaded play that contains it, and
 /// asks again, until an empty line or the end of input, or until reading or writing fails. Only
-/// reads the documents.
+/// reads the documents, which must not change while the session lives: at the first search it
+/// maps each play's line texts (LineMap), and every search then scans them in one pass.
 class SearchSession {
 public:
     /// How the searches ended.
@@ -26,7 +29,7 @@ public:
     /// from `input` and writing prompts and reports to `output`. Keeps the pointers, not copies.
     SearchSession(const DocumentBuilder* const* documents, int documentCount, std::FILE* input,
                   std::FILE* output);
-    /// Releases the search string buffer.
+    /// Releases the search string buffer and the line maps.
     ~SearchSession();
 
     SearchSession(const SearchSession&) = delete;
@@ -52,10 +55,15 @@ public:
     const char* searchString() const { return buffer; }
     std::size_t searchLength() const { return stored; }
 
-    /// Reports every line containing the `length` bytes of `searchString`, numbering the hits
-    /// from 1, and returns their count. A string that holds a zero byte matches no line, since no
-    /// text of a document can hold one. Stops at the first report that cannot be written.
+    /// Reports every line containing the `length` bytes of `searchString` (zero-terminated after
+    /// them), numbering the hits from 1, and returns their count. A string that holds a zero byte
+    /// matches no line, since no text of a document can hold one. Stops at the first report that
+    /// cannot be written. Each play's line texts are scanned through its map; a play that could
+    /// not be mapped is walked line by line.
     int search(const char* searchString, std::size_t length);
+    /// The same search and the same reports, every play walked line by line through the tree:
+    /// the reference that the maps are measured and tested against.
+    int searchLineByLine(const char* searchString, std::size_t length);
 
     /// finished until reading, writing or memory failed.
     Ending ending() const { return end; }
@@ -63,23 +71,12 @@ public:
     int errorNumber() const { return error; }
 
 private:
-    /// One level of a hit's place: the element and its zero-based index among its siblings (for
-    /// the play, its document's slot).
-    struct Level {
-        const BoundElement* element;
-        int index;
-    };
-    /// Where a hit stands, filled by the walk one level at a time on its way down.
-    struct Place {
-        Level play;
-        Level act;
-        Level scene;
-        Level speech;
-        Level line;
-    };
-
-    void report(int occurrence, const Place& place);
-    void writeRow(const Level& level, const char* text);
+    /// Both searches: through the maps where `viaMaps`, else line by line.
+    int searchPlays(const char* searchString, std::size_t length, bool viaMaps);
+    /// Maps every play once; a play whose map cannot be had is walked instead.
+    void mapPlays();
+    void report(int occurrence, int slot, const BoundElement* play, const LineMap::Hit& hit);
+    void writeRow(const BoundElement* element, int index, const char* text);
     /// Takes `length` bytes just stored in the buffer as one line of input, ended by a line
     /// feed or not, and applies the rules for line ends, empty lines and zero bytes. Every
     /// source of lines ends here. False when the line ends the search.
@@ -95,6 +92,10 @@ private:
     std::FILE* input;
     std::FILE* output;
     LineSource* lineSource = nullptr;
+    /// Owned, one per slot, in a block of the C library's heap; none until the first search,
+    /// and none for good when that block could not be had.
+    LineMap* maps = nullptr;
+    bool mapped = false;     ///< Whether the first search has made the maps.
     char* buffer = nullptr;  ///< Owned; the search string, grown as lines need.
     std::size_t bufferSize = 0;
     std::size_t stored = 0;  ///< Bytes of the search string, its terminating zero not counted.
