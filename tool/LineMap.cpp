@@ -28,6 +28,11 @@ std::uint32_t lastAtOrBelow(const std::uint32_t* table, std::uint32_t count, std
     return low;
 }
 
+/// The bytes of a line's text that the map holds: its size, none for a line without text.
+std::uint32_t sizeOf(const LineElement* line) {
+    return line != nullptr && line->text() != nullptr ? line->textSize() : 0;
+}
+
 }  // namespace
 
 template <typename Entry>
@@ -76,8 +81,7 @@ void LineMap::Column<Entry>::release() {
 
 void LineMap::clear() {
     runs.release();
-    lineStarts.release();
-    speechFirstLines.release();
+    speechStarts.release();
     sceneFirstSpeeches.release();
     actFirstScenes.release();
     play = nullptr;
@@ -87,8 +91,8 @@ void LineMap::clear() {
 
 std::size_t LineMap::bytes() const {
     return std::size_t{runs.capacity} * sizeof(Run) +
-           (std::size_t{lineStarts.capacity} + speechFirstLines.capacity +
-            sceneFirstSpeeches.capacity + actFirstScenes.capacity) *
+           (std::size_t{speechStarts.capacity} + sceneFirstSpeeches.capacity +
+            actFirstScenes.capacity) *
                sizeof(std::uint32_t);
 }
 
@@ -99,8 +103,7 @@ bool LineMap::build(const PlayElement* source) {
         return false;
     }
     runs.shrink();
-    lineStarts.shrink();
-    speechFirstLines.shrink();
+    speechStarts.shrink();
     sceneFirstSpeeches.shrink();
     actFirstScenes.shrink();
     play = source;
@@ -110,29 +113,23 @@ bool LineMap::build(const PlayElement* source) {
 
 bool LineMap::fill(const PlayElement* source) {
     std::uint64_t total = 0;  // bytes of line text so far: the offset of the next one
-    if (source == nullptr) return lineStarts.push(0);
+    if (source == nullptr) return speechStarts.push(0);
     // Counted first, so that every table is taken at its size: growing them would leave the
     // heap holes of twice their size behind, play after play. This visits no line.
     std::uint64_t scenes = 0;
     std::uint64_t speeches = 0;
-    std::uint64_t lines = 0;
     for (int a = 0; a < source->repeatedCount(); ++a) {
         const ActElement* act = source->repeatedAt(a);
         if (act == nullptr) continue;
         for (int s = 0; s < act->repeatedCount(); ++s) {
             const SceneElement* scene = act->repeatedAt(s);
-            if (scene == nullptr) continue;
-            for (int p = 0; p < scene->repeatedCount(); ++p) {
-                const SpeechElement* speech = scene->repeatedAt(p);
-                if (speech != nullptr) lines += static_cast<std::uint64_t>(speech->repeatedCount());
-            }
-            speeches += static_cast<std::uint64_t>(scene->repeatedCount());
+            if (scene != nullptr) speeches += static_cast<std::uint64_t>(scene->repeatedCount());
         }
         scenes += static_cast<std::uint64_t>(act->repeatedCount());
     }
     if (!actFirstScenes.reserve(static_cast<std::uint64_t>(source->repeatedCount())) ||
-        !sceneFirstSpeeches.reserve(scenes) || !speechFirstLines.reserve(speeches) ||
-        !lineStarts.reserve(lines + 1) || !runs.reserve(8)) {
+        !sceneFirstSpeeches.reserve(scenes) || !speechStarts.reserve(speeches + 1) ||
+        !runs.reserve(8)) {
         return false;
     }
     // Texts of separate heap blocks are never read as one range, even where one happens to
@@ -145,19 +142,17 @@ bool LineMap::fill(const PlayElement* source) {
         const ActElement* act = source->repeatedAt(a);
         const int scenes = act != nullptr ? act->repeatedCount() : 0;
         for (int s = 0; s < scenes; ++s) {
-            if (!sceneFirstSpeeches.push(speechFirstLines.count)) return false;
+            if (!sceneFirstSpeeches.push(speechStarts.count)) return false;
             const SceneElement* scene = act->repeatedAt(s);
             const int speeches = scene != nullptr ? scene->repeatedCount() : 0;
             for (int p = 0; p < speeches; ++p) {
-                if (!speechFirstLines.push(lineStarts.count)) return false;
+                if (!speechStarts.push(static_cast<std::uint32_t>(total))) return false;
                 const SpeechElement* speech = scene->repeatedAt(p);
                 const int lines = speech != nullptr ? speech->repeatedCount() : 0;
                 for (int l = 0; l < lines; ++l) {
-                    if (!lineStarts.push(static_cast<std::uint32_t>(total))) return false;
-                    const LineElement* line = speech->repeatedAt(l);
-                    const char* text = line != nullptr ? line->text() : nullptr;
-                    const std::uint32_t size = text != nullptr ? line->textSize() : 0;
+                    const std::uint32_t size = sizeOf(speech->repeatedAt(l));
                     if (size == 0) continue;  // no bytes: found by no search, as in the walk
+                    const char* text = speech->repeatedAt(l)->text();
                     if (size > UINT32_MAX - total) return false;
                     if (text != continues) {
                         if (!runs.push({text, static_cast<std::uint32_t>(total), 0})) {
@@ -174,13 +169,13 @@ bool LineMap::fill(const PlayElement* source) {
             }
         }
     }
-    return lineStarts.push(static_cast<std::uint32_t>(total));
+    return speechStarts.push(static_cast<std::uint32_t>(total));
 }
 
 bool LineMap::nextHit(const SubstringFinder& finder, Cursor& cursor, Hit& hit) const {
     // Like the walk, which passes over every text shorter than the string.
     if (finder.size() > longestText) return false;
-    const std::uint32_t lineCount = lineStarts.count - 1;
+    const std::uint32_t speechCount = speechStarts.count - 1;
     while (cursor.run < runs.count) {
         const Run& run = runs.items[cursor.run];
         const char* end = run.start + run.size;
@@ -191,32 +186,49 @@ bool LineMap::nextHit(const SubstringFinder& finder, Cursor& cursor, Hit& hit) c
             continue;
         }
         const auto offset = run.offset + static_cast<std::uint32_t>(found - run.start);
-        // The last line that starts at or before the hit holds it: a line without bytes starts
-        // where the next one does, and comes before it.
-        const std::uint32_t line = lastAtOrBelow(lineStarts.items, lineCount, cursor.line, offset);
-        cursor.line = line;
-        const char* lineStart = run.start + (lineStarts.items[line] - run.offset);
-        // The search goes on after this line, which is reported once however often it holds it.
-        cursor.at = run.start + (lineStarts.items[line + 1] - run.offset);
-        // A text ends at its first zero byte; a tree made by hand may hold one inside a text,
-        // and the string is not found after it.
-        if (std::memchr(lineStart, '\0', static_cast<std::size_t>(found - lineStart)) != nullptr) {
-            continue;
+        // The last speech that starts at or before the hit holds it: a speech without bytes
+        // starts where the next one does, and comes before it.
+        const std::uint32_t speech =
+            lastAtOrBelow(speechStarts.items, speechCount, cursor.speech, offset);
+        if (speech != cursor.speech) {
+            cursor.line = 0;
+            cursor.lineStart = speechStarts.items[speech];
         }
-        cursor.speech =
-            lastAtOrBelow(speechFirstLines.items, speechFirstLines.count, cursor.speech, line);
-        cursor.scene = lastAtOrBelow(sceneFirstSpeeches.items, sceneFirstSpeeches.count,
-                                     cursor.scene, cursor.speech);
+        cursor.speech = speech;
+        cursor.scene =
+            lastAtOrBelow(sceneFirstSpeeches.items, sceneFirstSpeeches.count, cursor.scene, speech);
         cursor.act =
             lastAtOrBelow(actFirstScenes.items, actFirstScenes.count, cursor.act, cursor.scene);
         hit.actIndex = static_cast<int>(cursor.act);
         hit.sceneIndex = static_cast<int>(cursor.scene - actFirstScenes.items[cursor.act]);
-        hit.speechIndex = static_cast<int>(cursor.speech - sceneFirstSpeeches.items[cursor.scene]);
-        hit.lineIndex = static_cast<int>(line - speechFirstLines.items[cursor.speech]);
+        hit.speechIndex = static_cast<int>(speech - sceneFirstSpeeches.items[cursor.scene]);
         hit.act = play->repeatedAt(hit.actIndex);
         hit.scene = hit.act->repeatedAt(hit.sceneIndex);
         hit.speech = hit.scene->repeatedAt(hit.speechIndex);
-        hit.line = hit.speech->repeatedAt(hit.lineIndex);
+        // The line, by the sizes of the speech's lines from the last hit's line on (hits come in
+        // order, so a speech's lines are counted once however many hits it holds).
+        int line = cursor.line;
+        std::uint32_t lineStart = cursor.lineStart;
+        std::uint32_t size = sizeOf(hit.speech->repeatedAt(line));
+        const int lines = hit.speech->repeatedCount();
+        while (offset >= lineStart + size && line + 1 < lines) {
+            lineStart += size;
+            ++line;
+            size = sizeOf(hit.speech->repeatedAt(line));
+        }
+        cursor.line = line;
+        cursor.lineStart = lineStart;
+        const char* lineText = run.start + (lineStart - run.offset);
+        // The search goes on after this line, which is reported once however often it holds it.
+        // (Past the hit in any case: a tree changed since the map was built must not stall it.)
+        cursor.at = lineText + size > found ? lineText + size : found + 1;
+        // A text ends at its first zero byte; a tree made by hand may hold one inside a text,
+        // and the string is not found after it.
+        if (std::memchr(lineText, '\0', static_cast<std::size_t>(found - lineText)) != nullptr) {
+            continue;
+        }
+        hit.lineIndex = line;
+        hit.line = hit.speech->repeatedAt(line);
         return true;
     }
     return false;

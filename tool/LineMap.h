@@ -22,9 +22,11 @@
 /// starts one. The texts of the document storage's line region lie back to back, so each of its
 /// chunks is one range; texts on the general heap, texts that moved, and trees built in any other
 /// order only make more ranges. Only the bytes of live line texts are read: never room that a
-/// text left behind or the region did not fill. Each line gets its offset in the ranges taken
-/// together (32 bits), each speech, scene and act the index of its first line, speech and scene,
-/// so that a hit finds its line by binary search and its place by three more.
+/// text left behind or the region did not fill. Each speech gets the offset of its first line's
+/// text in the ranges taken together (32 bits), each scene and act the index of its first speech
+/// and scene, so that a hit finds its speech by binary search and its scene and act by two more;
+/// the line is then found among the speech's lines by their sizes, from the last hit's line when
+/// it is in the same speech. A line costs the map nothing: a play has four lines to a speech.
 ///
 /// Meant for a tree that no longer changes: build it when the tree is whole, and build it again
 /// (or drop it) before searching a tree that changed. Memory comes from the C library's heap
@@ -95,10 +97,12 @@ private:
     struct Cursor {
         std::uint32_t run;
         const char* at;  ///< none: the start of the run
-        std::uint32_t line;
         std::uint32_t speech;
         std::uint32_t scene;
         std::uint32_t act;
+        /// The last hit's line in `speech` (0 before the first) and the offset of its text.
+        int line;
+        std::uint32_t lineStart;
     };
 
     /// A table of 32-bit entries or runs in a block of the C library's heap.
@@ -121,9 +125,9 @@ private:
     bool isBuilt = false;
     std::uint32_t longestText = 0;  ///< No string longer than this can be found.
     Column<Run> runs;
-    /// Per line, its offset; one entry more holds the total, where the last line ends.
-    Column<std::uint32_t> lineStarts;
-    Column<std::uint32_t> speechFirstLines;
+    /// Per speech, the offset of its first line's text; one entry more holds the total, where
+    /// the last line ends.
+    Column<std::uint32_t> speechStarts;
     Column<std::uint32_t> sceneFirstSpeeches;
     Column<std::uint32_t> actFirstScenes;
 };
