@@ -102,6 +102,12 @@ bool LineMap::build(const PlayElement* source) {
         clear();
         return false;
     }
+    if (runs.count == 0) {
+        // No line holds a byte, so no search finds anything here: keep no table at all.
+        clear();
+        isBuilt = true;
+        return true;
+    }
     runs.shrink();
     speechStarts.shrink();
     sceneFirstSpeeches.shrink();
@@ -127,6 +133,8 @@ bool LineMap::fill(const PlayElement* source) {
         }
         scenes += static_cast<std::uint64_t>(act->repeatedCount());
     }
+    // Without a speech there is no line: a play of a million empty acts takes no table of them.
+    if (speeches == 0) return true;
     if (!actFirstScenes.reserve(static_cast<std::uint64_t>(source->repeatedCount())) ||
         !sceneFirstSpeeches.reserve(scenes) || !speechStarts.reserve(speeches + 1) ||
         !runs.reserve(8)) {
@@ -174,7 +182,7 @@ bool LineMap::fill(const PlayElement* source) {
 
 bool LineMap::nextHit(const SubstringFinder& finder, Cursor& cursor, Hit& hit) const {
     // Like the walk, which passes over every text shorter than the string.
-    if (finder.size() > longestText) return false;
+    if (finder.size() > longestText || runs.count == 0) return false;
     const std::uint32_t speechCount = speechStarts.count - 1;
     while (cursor.run < runs.count) {
         const Run& run = runs.items[cursor.run];
