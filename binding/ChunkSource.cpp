@@ -9,28 +9,9 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLAYSEARCH_SOURCE_POISONS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(PLAYSEARCH_SOURCE_POISONS)
-#define PLAYSEARCH_SOURCE_POISONS 1
-#endif
-
-#ifdef PLAYSEARCH_SOURCE_POISONS
-#include <sanitizer/asan_interface.h>
-#endif
+#include "binding/RoomPoisoning.h"
 
 namespace {
-
-#ifdef PLAYSEARCH_SOURCE_POISONS
-void poison(const void* room, std::size_t size) { ASAN_POISON_MEMORY_REGION(room, size); }
-void unpoison(const void* room, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(room, size); }
-#else
-void poison(const void*, std::size_t) {}
-void unpoison(const void*, std::size_t) {}
-#endif
 
 constexpr std::size_t hugePage = std::size_t{2} * 1024 * 1024;
 // Large enough that asking the heap for a region costs nothing next to filling it; the heap maps
@@ -58,7 +39,7 @@ struct ChunkSource::Region {
 ChunkSource::~ChunkSource() {
     while (regions != nullptr) {
         Region* next = regions->next;
-        unpoison(regions, sizeof(Region) + hugePage + regionBytes);
+        unpoisonRoom(regions, sizeof(Region) + hugePage + regionBytes);
         ::operator delete(regions);
         regions = next;
     }
@@ -77,7 +58,7 @@ bool ChunkSource::startRegion() {
         (after + hugePage - 1) & ~static_cast<std::uintptr_t>(hugePage - 1);
     cursor = static_cast<char*>(block) + (aligned - reinterpret_cast<std::uintptr_t>(block));
     end = cursor + regionBytes;
-    poison(cursor, regionBytes);
+    poisonRoom(cursor, regionBytes);
     if (first) {
         adviseHugePages(cursor + hugePage, regionBytes - hugePage);
     } else {
@@ -89,14 +70,14 @@ bool ChunkSource::startRegion() {
 void* ChunkSource::take() {
     if (freeChunks != nullptr) {
         void* chunk = freeChunks;
-        unpoison(chunk, chunkSize);
+        unpoisonRoom(chunk, chunkSize);
         std::memcpy(&freeChunks, chunk, sizeof freeChunks);
         return chunk;
     }
     if (cursor == end && !startRegion()) return nullptr;
     void* chunk = cursor;
     cursor += chunkSize;
-    unpoison(chunk, chunkSize);
+    unpoisonRoom(chunk, chunkSize);
     return chunk;
 }
 
@@ -104,5 +85,5 @@ void ChunkSource::give(void* chunk) {
     if (chunk == nullptr) return;
     std::memcpy(chunk, &freeChunks, sizeof freeChunks);
     freeChunks = chunk;
-    poison(chunk, chunkSize);
+    poisonRoom(chunk, chunkSize);
 }

@@ -6,29 +6,9 @@
 #include <new>
 
 #include "binding/ChunkSource.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLAYSEARCH_STORAGE_POISONS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(PLAYSEARCH_STORAGE_POISONS)
-#define PLAYSEARCH_STORAGE_POISONS 1
-#endif
-
-#ifdef PLAYSEARCH_STORAGE_POISONS
-#include <sanitizer/asan_interface.h>
-#endif
+#include "binding/RoomPoisoning.h"
 
 namespace {
-
-#ifdef PLAYSEARCH_STORAGE_POISONS
-void poison(const void* room, std::size_t size) { ASAN_POISON_MEMORY_REGION(room, size); }
-void unpoison(const void* room, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(room, size); }
-#else
-void poison(const void*, std::size_t) {}
-void unpoison(const void*, std::size_t) {}
-#endif
 
 // Chunks start small, so that a short document takes little, and double up to a size at which
 // asking the general heap costs nothing next to filling the chunk.
@@ -95,7 +75,7 @@ DocumentStorage& DocumentStorage::generalHeap() {
 }
 
 void DocumentStorage::releaseChunk(Chunk* chunk) {
-    unpoison(chunk, chunk->size);
+    unpoisonRoom(chunk, chunk->size);
     // A chunk from the heap is always larger than the source's: it was asked for what the
     // source's chunk could not hold.
     if (chunkSource != nullptr && chunk->size == ChunkSource::chunkSize) {
@@ -128,7 +108,7 @@ bool DocumentStorage::startChunk(std::size_t minimum, Chunk*& list, std::size_t&
     if (chunkSource == nullptr && nextSize < largestChunkSize) nextSize *= 2;
     chunkCursor = reinterpret_cast<char*>(chunk) + chunkHeader;
     chunkEnd = reinterpret_cast<char*>(chunk) + size;
-    poison(chunkCursor, static_cast<std::size_t>(chunkEnd - chunkCursor));
+    poisonRoom(chunkCursor, static_cast<std::size_t>(chunkEnd - chunkCursor));
     return true;
 }
 
@@ -145,7 +125,7 @@ void* DocumentStorage::allocateTiny(std::size_t size) {
     // stay aligned: the one-byte text of every empty element costs one byte.
     if (static_cast<std::size_t>(end - cursor) < size && !startSmallChunk(size)) return nullptr;
     end -= size;
-    unpoison(end, size);
+    unpoisonRoom(end, size);
     return end;
 }
 
@@ -156,7 +136,7 @@ bool DocumentStorage::startSmallChunk(std::size_t minimum) {
         static_cast<std::size_t>(end - cursor) & ~static_cast<std::size_t>(7);
     if (!startChunk(minimum, chunks, nextChunkSize, cursor, end)) return false;
     if (restSize >= 8) {
-        unpoison(rest, restSize);
+        unpoisonRoom(rest, restSize);
         release(rest, restSize);
     }
     return true;
@@ -166,7 +146,7 @@ void* DocumentStorage::allocateSmall(std::size_t rounded) {
     void*& freeList = freeLists[rounded / 8 - 1];
     if (freeList != nullptr) {
         void* block = freeList;
-        unpoison(block, rounded);
+        unpoisonRoom(block, rounded);
         std::memcpy(&freeList, block, sizeof freeList);
         return block;
     }
@@ -175,7 +155,7 @@ void* DocumentStorage::allocateSmall(std::size_t rounded) {
     }
     char* block = cursor;
     cursor += rounded;
-    unpoison(block, rounded);
+    unpoisonRoom(block, rounded);
     return block;
 }
 
@@ -186,7 +166,7 @@ void DocumentStorage::release(void* block, std::size_t size) {
         return;
     }
     if (reuseEnded) {
-        if (size <= largestPooledBlock) poison(block, size);
+        if (size <= largestPooledBlock) poisonRoom(block, size);
         return;
     }
     if (size > largestPooledBlock) {
@@ -195,14 +175,14 @@ void DocumentStorage::release(void* block, std::size_t size) {
     }
     if (size < 8) {
         // Too small to hold a link: it stays unused until the storage goes.
-        poison(block, size);
+        poisonRoom(block, size);
         return;
     }
     const std::size_t rounded = roundedSize(size);
     void*& freeList = freeLists[rounded / 8 - 1];
     std::memcpy(block, &freeList, sizeof freeList);
     freeList = block;
-    poison(block, rounded);
+    poisonRoom(block, rounded);
 }
 
 void* DocumentStorage::resize(void* block, std::size_t size, std::size_t newSize,
@@ -251,15 +231,15 @@ char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size
     const bool last = text != nullptr && text == lastLineText;
     if (!last && text != nullptr && room <= oldRoom) {
         // Any text shrinks where it stands; the room behind it stays unused.
-        poison(text + room, oldRoom - room);
+        poisonRoom(text + room, oldRoom - room);
         return text;
     }
     if (last && static_cast<std::size_t>(lineEnd - text) >= room) {
         // The text that began last ends the region, so it grows or shrinks where it stands.
         if (text + room > lineCursor) {
-            unpoison(lineCursor, static_cast<std::size_t>(text + room - lineCursor));
+            unpoisonRoom(lineCursor, static_cast<std::size_t>(text + room - lineCursor));
         } else {
-            poison(text + room, static_cast<std::size_t>(lineCursor - (text + room)));
+            poisonRoom(text + room, static_cast<std::size_t>(lineCursor - (text + room)));
         }
         lineCursor = text + room;
         return text;
@@ -273,11 +253,11 @@ char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size
         }
     }
     char* placed = lineCursor;
-    unpoison(placed, room);
+    unpoisonRoom(placed, room);
     if (keep > 0) std::memcpy(placed, text, keep);
     // The place a text moved from is released room from now on; a chunk that held that text
     // alone (a huge line's) goes back to the heap at once.
-    if (text != nullptr) poison(text, oldRoom);
+    if (text != nullptr) poisonRoom(text, oldRoom);
     Chunk* previous = lineChunks->next;
     if (last && previous != nullptr && placed != text &&
         text == reinterpret_cast<char*>(previous) + chunkHeader &&
@@ -301,5 +281,5 @@ void DocumentStorage::releaseLineText(char* text, std::size_t room) {
         lineCursor = text;
         lastLineText = nullptr;
     }
-    poison(text, room);
+    poisonRoom(text, room);
 }

@@ -7,11 +7,13 @@ install(TARGETS playsearch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS playsearch_events playsearch_xml playsearch_binding playsearch_model
         EXPORT playsearchTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-# TextRoom.h is the element's own growth rule, shared with its test only: no header includes it.
+# TextRoom.h (the element's growth rule, shared with its test) and RoomPoisoning.h (the storage's
+# word to AddressSanitizer) serve our sources alone: no installed header includes them.
 foreach(folder xml binding plays)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/playsearch/${folder}
-          FILES_MATCHING PATTERN "*.h" PATTERN "TextRoom.h" EXCLUDE)
+          FILES_MATCHING PATTERN "*.h" PATTERN "TextRoom.h" EXCLUDE
+          PATTERN "RoomPoisoning.h" EXCLUDE)
 endforeach()
 
 set(PLAYSEARCH_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/playsearch)
