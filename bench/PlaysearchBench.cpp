@@ -18,6 +18,7 @@
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
 #include "support/ChunkFeeder.h"
+#include "support/IgnoringHandler.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"
@@ -29,27 +30,6 @@ namespace {
 struct Event {
     enum Kind { start, end, text } kind;
     std::string bytes;
-};
-
-/// Every event ignored; the handlers below override what they need.
-class IgnoringHandler : public XmlEventHandler {
-public:
-    void startElement(const char*, const char**) override {}
-    void endElement(const char*) override {}
-    void characterData(const char*, int) override {}
-    void processingInstruction(const char*, const char*) override {}
-    void comment(const char*) override {}
-    void startCdataSection() override {}
-    void endCdataSection() override {}
-    void defaultData(const char*, int) override {}
-    void unparsedEntityDecl(const char*, const char*, const char*, const char*,
-                            const char*) override {}
-    void notationDecl(const char*, const char*, const char*, const char*) override {}
-    void startNamespaceDecl(const char*, const char*) override {}
-    void endNamespaceDecl(const char*) override {}
-
-protected:
-    ~IgnoringHandler() = default;
 };
 
 class Recorder final : public IgnoringHandler {

@@ -18,6 +18,7 @@
 #include "plays/DocumentRootElement.h"
 #include "support/ChunkFeeder.h"
 #include "support/ElementScript.h"
+#include "support/IgnoringHandler.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"
@@ -25,7 +26,7 @@
 namespace {
 
 /// Binds a document as the builder does, but on a storage of the test's choosing.
-class PlayOnStorage final : public XmlEventHandler {
+class PlayOnStorage final : public IgnoringHandler {
 public:
     explicit PlayOnStorage(bool pooled)
         : storage(pooled),
@@ -56,16 +57,6 @@ public:
         current = next != nullptr ? next : root;
     }
     void characterData(const char* data, int length) override { current->appendText(data, length); }
-    void processingInstruction(const char*, const char*) override {}
-    void comment(const char*) override {}
-    void startCdataSection() override {}
-    void endCdataSection() override {}
-    void defaultData(const char*, int) override {}
-    void unparsedEntityDecl(const char*, const char*, const char*, const char*,
-                            const char*) override {}
-    void notationDecl(const char*, const char*, const char*, const char*) override {}
-    void startNamespaceDecl(const char*, const char*) override {}
-    void endNamespaceDecl(const char*) override {}
 
 private:
     DocumentStorage storage;
