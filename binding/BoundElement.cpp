@@ -135,23 +135,20 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
     if (skipping() || length < 0) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room is never less than the text, so this cannot wrap. Most pieces fit where they go, and
-    // many are the one line feed between two children.
-    if (size < textCapacity - textLength) {
-        if (size == 1) {
-            textBytes[textLength] = *data;
-        } else {
-            std::memcpy(textBytes + textLength, data, size);
+    // need no growth: only a piece without room for itself and the closing zero byte does.
+    if (size >= textCapacity - textLength) {
+        // Room for the bytes and the closing zero byte, without wrapping the 32-bit count.
+        if (size > UINT32_MAX - 1 - textLength || !reserveText(textLength + size + 1)) {
+            if (size > 0) context->noteDrop();
+            return;
         }
-        textLength += size;
-        textBytes[textLength] = '\0';
-        return;
     }
-    // Room for the bytes and the closing zero byte, without wrapping the 32-bit count.
-    if (size > UINT32_MAX - 1 - textLength || !reserveText(textLength + size + 1)) {
-        if (size > 0) context->noteDrop();
-        return;
+    // Many pieces are the one line feed between two children.
+    if (size == 1) {
+        textBytes[textLength] = *data;
+    } else if (size > 0) {
+        std::memcpy(textBytes + textLength, data, size);
     }
-    if (size > 0) std::memcpy(textBytes + textLength, data, size);
     textLength += size;
     textBytes[textLength] = '\0';
 }

@@ -158,9 +158,10 @@ bool LineMap::fill(const PlayElement* source) {
                 const SpeechElement* speech = scene->repeatedAt(p);
                 const int lines = speech != nullptr ? speech->repeatedCount() : 0;
                 for (int l = 0; l < lines; ++l) {
-                    const std::uint32_t size = sizeOf(speech->repeatedAt(l));
+                    const LineElement* line = speech->repeatedAt(l);
+                    const std::uint32_t size = sizeOf(line);
                     if (size == 0) continue;  // no bytes: found by no search, as in the walk
-                    const char* text = speech->repeatedAt(l)->text();
+                    const char* text = line->text();
                     if (size > UINT32_MAX - total) return false;
                     if (text != continues) {
                         if (!runs.push({text, static_cast<std::uint32_t>(total), 0})) {
