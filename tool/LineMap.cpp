@@ -28,10 +28,32 @@ std::uint32_t lastAtOrBelow(const std::uint32_t* table, std::uint32_t count, std
     return low;
 }
 
-/// The bytes of a line's text that the map holds: its size, none for a line without text.
-std::uint32_t sizeOf(const LineElement* line) {
+/// The bytes of a line's text that the map holds, its zero byte included; none for a line
+/// without text.
+std::uint32_t mappedTextSize(const LineElement* line) {
     return line != nullptr && line->text() != nullptr ? line->textSize() : 0;
 }
+
+/// The first pass: how many scenes and speeches the tables will hold. Visits no speech.
+struct TableCount {
+    std::uint64_t acts = 0;
+    std::uint64_t scenes = 0;
+    std::uint64_t speeches = 0;
+
+    PlayWalk::Step act(int /*index*/, const ActElement* /*act*/) {
+        ++acts;
+        return PlayWalk::Step::into;
+    }
+    PlayWalk::Step scene(int /*index*/, const SceneElement* scene) {
+        ++scenes;
+        if (scene != nullptr) speeches += static_cast<std::uint64_t>(scene->repeatedCount());
+        return PlayWalk::Step::past;
+    }
+    PlayWalk::Step speech(int /*index*/, const SpeechElement* /*speech*/) {
+        return PlayWalk::Step::past;
+    }
+    PlayWalk::Step line(int /*index*/, const LineElement* /*line*/) { return PlayWalk::Step::past; }
+};
 
 }  // namespace
 
@@ -80,7 +102,7 @@ void LineMap::Column<Entry>::release() {
 }
 
 void LineMap::clear() {
-    runs.release();
+    ranges.release();
     speechStarts.release();
     sceneFirstSpeeches.release();
     actFirstScenes.release();
@@ -89,26 +111,86 @@ void LineMap::clear() {
     longestText = 0;
 }
 
-std::size_t LineMap::bytes() const {
-    return std::size_t{runs.capacity} * sizeof(Run) +
+std::size_t LineMap::tableBytes() const {
+    return std::size_t{ranges.capacity} * sizeof(Range) +
            (std::size_t{speechStarts.capacity} + sceneFirstSpeeches.capacity +
             actFirstScenes.capacity) *
                sizeof(std::uint32_t);
 }
 
+/// The second pass: the tables, entry by entry, and the ranges, text by text.
+class LineMap::Filling {
+public:
+    Filling(LineMap& map, bool pooled) : map(map), pooled(pooled) {}
+
+    PlayWalk::Step act(int /*index*/, const ActElement* /*act*/) {
+        return map.actFirstScenes.push(map.sceneFirstSpeeches.count) ? PlayWalk::Step::into
+                                                                     : PlayWalk::Step::stop;
+    }
+    PlayWalk::Step scene(int /*index*/, const SceneElement* /*scene*/) {
+        return map.sceneFirstSpeeches.push(map.speechStarts.count) ? PlayWalk::Step::into
+                                                                   : PlayWalk::Step::stop;
+    }
+    PlayWalk::Step speech(int /*index*/, const SpeechElement* /*speech*/) {
+        return map.speechStarts.push(static_cast<std::uint32_t>(total)) ? PlayWalk::Step::into
+                                                                        : PlayWalk::Step::stop;
+    }
+    PlayWalk::Step line(int /*index*/, const LineElement* line) {
+        const std::uint32_t size = mappedTextSize(line);
+        if (size == 0) return PlayWalk::Step::past;  // no bytes: found by no search, as in the walk
+        if (size > UINT32_MAX - total) return PlayWalk::Step::stop;
+        const char* text = line->text();
+        if (text != continues && !map.ranges.push({text, static_cast<std::uint32_t>(total), 0})) {
+            return PlayWalk::Step::stop;
+        }
+        map.ranges.items[map.ranges.count - 1].size += size;
+        total += size;
+        if (size > map.longestText) map.longestText = size;
+        // A range goes on only past a closed text's zero byte, so that no string (none holds a
+        // zero byte) is ever found across the end of a line. Texts of separate heap blocks are
+        // never read as one range, even where one happens to follow another.
+        continues = pooled && text[size - 1] == '\0' ? text + size : nullptr;
+        return PlayWalk::Step::past;
+    }
+
+    /// Bytes of line text so far: the offset of the next one.
+    std::uint64_t total = 0;
+
+private:
+    LineMap& map;
+    const bool pooled;
+    const char* continues = nullptr;  ///< Where a text must begin to extend the last range.
+};
+
 bool LineMap::build(const PlayElement* source) {
     clear();
-    if (!fill(source)) {
+    // Counted first, so that every table is taken at its size: growing them would leave the
+    // heap holes of twice their size behind, play after play.
+    TableCount count;
+    PlayWalk::run(source, count);
+    // Without a speech there is no line: a play of a million empty acts takes no table of them,
+    // and no search finds anything in it.
+    if (count.speeches == 0) {
+        isBuilt = true;
+        return true;
+    }
+    Filling filling(*this, source->documentContext().storage().pooled());
+    const bool filled = actFirstScenes.reserve(count.acts) &&
+                        sceneFirstSpeeches.reserve(count.scenes) &&
+                        speechStarts.reserve(count.speeches + 1) && ranges.reserve(8) &&
+                        PlayWalk::run(source, filling) &&
+                        speechStarts.push(static_cast<std::uint32_t>(filling.total));
+    if (!filled) {
         clear();
         return false;
     }
-    if (runs.count == 0) {
+    if (ranges.count == 0) {
         // No line holds a byte, so no search finds anything here: keep no table at all.
         clear();
         isBuilt = true;
         return true;
     }
-    runs.shrink();
+    ranges.shrink();
     speechStarts.shrink();
     sceneFirstSpeeches.shrink();
     actFirstScenes.shrink();
@@ -117,128 +199,66 @@ bool LineMap::build(const PlayElement* source) {
     return true;
 }
 
-bool LineMap::fill(const PlayElement* source) {
-    std::uint64_t total = 0;  // bytes of line text so far: the offset of the next one
-    if (source == nullptr) return speechStarts.push(0);
-    // Counted first, so that every table is taken at its size: growing them would leave the
-    // heap holes of twice their size behind, play after play. This visits no line.
-    std::uint64_t scenes = 0;
-    std::uint64_t speeches = 0;
-    for (int a = 0; a < source->repeatedCount(); ++a) {
-        const ActElement* act = source->repeatedAt(a);
-        if (act == nullptr) continue;
-        for (int s = 0; s < act->repeatedCount(); ++s) {
-            const SceneElement* scene = act->repeatedAt(s);
-            if (scene != nullptr) speeches += static_cast<std::uint64_t>(scene->repeatedCount());
-        }
-        scenes += static_cast<std::uint64_t>(act->repeatedCount());
-    }
-    // Without a speech there is no line: a play of a million empty acts takes no table of them.
-    if (speeches == 0) return true;
-    if (!actFirstScenes.reserve(static_cast<std::uint64_t>(source->repeatedCount())) ||
-        !sceneFirstSpeeches.reserve(scenes) || !speechStarts.reserve(speeches + 1) ||
-        !runs.reserve(8)) {
-        return false;
-    }
-    // Texts of separate heap blocks are never read as one range, even where one happens to
-    // follow another: only a chunk of the pooled storage holds many.
-    const bool pooled = source->documentContext().storage().pooled();
-    const char* continues = nullptr;  // where a text must begin to extend the last range
-    const int acts = source->repeatedCount();
-    for (int a = 0; a < acts; ++a) {
-        if (!actFirstScenes.push(sceneFirstSpeeches.count)) return false;
-        const ActElement* act = source->repeatedAt(a);
-        const int scenes = act != nullptr ? act->repeatedCount() : 0;
-        for (int s = 0; s < scenes; ++s) {
-            if (!sceneFirstSpeeches.push(speechStarts.count)) return false;
-            const SceneElement* scene = act->repeatedAt(s);
-            const int speeches = scene != nullptr ? scene->repeatedCount() : 0;
-            for (int p = 0; p < speeches; ++p) {
-                if (!speechStarts.push(static_cast<std::uint32_t>(total))) return false;
-                const SpeechElement* speech = scene->repeatedAt(p);
-                const int lines = speech != nullptr ? speech->repeatedCount() : 0;
-                for (int l = 0; l < lines; ++l) {
-                    const LineElement* line = speech->repeatedAt(l);
-                    const std::uint32_t size = sizeOf(line);
-                    if (size == 0) continue;  // no bytes: found by no search, as in the walk
-                    const char* text = line->text();
-                    if (size > UINT32_MAX - total) return false;
-                    if (text != continues) {
-                        if (!runs.push({text, static_cast<std::uint32_t>(total), 0})) {
-                            return false;
-                        }
-                    }
-                    runs.items[runs.count - 1].size += size;
-                    total += size;
-                    if (size > longestText) longestText = size;
-                    // A range goes on only past a closed text's zero byte, so that no string
-                    // (none holds a zero byte) is ever found across the end of a line.
-                    continues = pooled && text[size - 1] == '\0' ? text + size : nullptr;
-                }
-            }
-        }
-    }
-    return speechStarts.push(static_cast<std::uint32_t>(total));
-}
-
-bool LineMap::nextHit(const SubstringFinder& finder, Cursor& cursor, Hit& hit) const {
+bool LineMap::scan(const SubstringFinder& finder, Cursor& cursor, const char*& at) const {
     // Like the walk, which passes over every text shorter than the string.
-    if (finder.size() > longestText || runs.count == 0) return false;
-    const std::uint32_t speechCount = speechStarts.count - 1;
-    while (cursor.run < runs.count) {
-        const Run& run = runs.items[cursor.run];
-        const char* end = run.start + run.size;
-        const char* found = finder.find(cursor.at != nullptr ? cursor.at : run.start, end);
-        if (found == nullptr) {
-            ++cursor.run;
-            cursor.at = nullptr;
-            continue;
-        }
-        const auto offset = run.offset + static_cast<std::uint32_t>(found - run.start);
-        // The last speech that starts at or before the hit holds it: a speech without bytes
-        // starts where the next one does, and comes before it.
-        const std::uint32_t speech =
-            lastAtOrBelow(speechStarts.items, speechCount, cursor.speech, offset);
-        if (speech != cursor.speech) {
-            cursor.line = 0;
-            cursor.lineStart = speechStarts.items[speech];
-        }
-        cursor.speech = speech;
-        cursor.scene =
-            lastAtOrBelow(sceneFirstSpeeches.items, sceneFirstSpeeches.count, cursor.scene, speech);
-        cursor.act =
-            lastAtOrBelow(actFirstScenes.items, actFirstScenes.count, cursor.act, cursor.scene);
-        hit.actIndex = static_cast<int>(cursor.act);
-        hit.sceneIndex = static_cast<int>(cursor.scene - actFirstScenes.items[cursor.act]);
-        hit.speechIndex = static_cast<int>(speech - sceneFirstSpeeches.items[cursor.scene]);
-        hit.act = play->repeatedAt(hit.actIndex);
-        hit.scene = hit.act->repeatedAt(hit.sceneIndex);
-        hit.speech = hit.scene->repeatedAt(hit.speechIndex);
-        // The line, by the sizes of the speech's lines from the last hit's line on (hits come in
-        // order, so a speech's lines are counted once however many hits it holds).
-        int line = cursor.line;
-        std::uint32_t lineStart = cursor.lineStart;
-        std::uint32_t size = sizeOf(hit.speech->repeatedAt(line));
-        const int lines = hit.speech->repeatedCount();
-        while (offset >= lineStart + size && line + 1 < lines) {
-            lineStart += size;
-            ++line;
-            size = sizeOf(hit.speech->repeatedAt(line));
-        }
-        cursor.line = line;
-        cursor.lineStart = lineStart;
-        const char* lineText = run.start + (lineStart - run.offset);
-        // The search goes on after this line, which is reported once however often it holds it.
-        // (Past the hit in any case: a tree changed since the map was built must not stall it.)
-        cursor.at = lineText + size > found ? lineText + size : found + 1;
-        // A text ends at its first zero byte; a tree made by hand may hold one inside a text,
-        // and the string is not found after it.
-        if (std::memchr(lineText, '\0', static_cast<std::size_t>(found - lineText)) != nullptr) {
-            continue;
-        }
-        hit.lineIndex = line;
-        hit.line = hit.speech->repeatedAt(line);
-        return true;
+    if (finder.size() > longestText) return false;
+    while (cursor.range < ranges.count) {
+        const Range& range = ranges.items[cursor.range];
+        at = finder.find(cursor.from != nullptr ? cursor.from : range.start,
+                         range.start + range.size);
+        if (at != nullptr) return true;
+        ++cursor.range;
+        cursor.from = nullptr;
     }
     return false;
+}
+
+bool LineMap::place(const char* at, Cursor& cursor, Hit& hit) const {
+    const Range& range = ranges.items[cursor.range];
+    const auto offset = range.offset + static_cast<std::uint32_t>(at - range.start);
+    // The last speech that starts at or before the hit holds it: a speech without bytes starts
+    // where the next one does, and comes before it.
+    const std::uint32_t speechCount = speechStarts.count - 1;
+    const std::uint32_t speech =
+        lastAtOrBelow(speechStarts.items, speechCount, cursor.speech, offset);
+    if (speech != cursor.speech) {
+        cursor.line = 0;
+        cursor.lineStart = speechStarts.items[speech];
+    }
+    cursor.speech = speech;
+    cursor.scene =
+        lastAtOrBelow(sceneFirstSpeeches.items, sceneFirstSpeeches.count, cursor.scene, speech);
+    cursor.act =
+        lastAtOrBelow(actFirstScenes.items, actFirstScenes.count, cursor.act, cursor.scene);
+    hit.actIndex = static_cast<int>(cursor.act);
+    hit.sceneIndex = static_cast<int>(cursor.scene - actFirstScenes.items[cursor.act]);
+    hit.speechIndex = static_cast<int>(speech - sceneFirstSpeeches.items[cursor.scene]);
+    hit.act = play->repeatedAt(hit.actIndex);
+    hit.scene = hit.act->repeatedAt(hit.sceneIndex);
+    hit.speech = hit.scene->repeatedAt(hit.speechIndex);
+    // The line, by the sizes of the speech's lines from the last hit's line on (hits come in
+    // order, so a speech's lines are counted once however many hits it holds).
+    int line = cursor.line;
+    std::uint32_t lineStart = cursor.lineStart;
+    std::uint32_t size = mappedTextSize(hit.speech->repeatedAt(line));
+    const int lines = hit.speech->repeatedCount();
+    while (offset >= lineStart + size && line + 1 < lines) {
+        lineStart += size;
+        ++line;
+        size = mappedTextSize(hit.speech->repeatedAt(line));
+    }
+    cursor.line = line;
+    cursor.lineStart = lineStart;
+    const char* lineText = range.start + (lineStart - range.offset);
+    // The scan goes on after this line, which is reported once however often it holds it.
+    // (Past the hit in any case: a tree changed since the map was built must not stall it.)
+    cursor.from = lineText + size > at ? lineText + size : at + 1;
+    // A text ends at its first zero byte; a tree made by hand may hold one inside a text, and
+    // the string is not found after it.
+    if (std::memchr(lineText, '\0', static_cast<std::size_t>(at - lineText)) != nullptr) {
+        return false;
+    }
+    hit.lineIndex = line;
+    hit.line = hit.speech->repeatedAt(line);
+    return true;
 }

@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "plays/ActElement.h"
-#include "plays/LineElement.h"
-#include "plays/PlayElement.h"
-#include "plays/SceneElement.h"
-#include "plays/SpeechElement.h"
+#include "tool/LineHit.h"
+#include "tool/PlayWalk.h"
 #include "tool/SubstringFinder.h"
 
 /// The line texts of one play as a few ranges of memory, and a table that takes a place in them
@@ -19,32 +16,22 @@
 ///
 /// The ranges are found, not assumed: walking the lines in document order, a text that begins
 /// where the one before it ended, in the same pooled storage, extends the range; any other text
-/// starts one. The texts of the document storage's line region lie back to back, so each of its
-/// chunks is one range; texts on the general heap, texts that moved, and trees built in any other
-/// order only make more ranges. Only the bytes of live line texts are read: never room that a
-/// text left behind or the region did not fill. Each speech gets the offset of its first line's
-/// text in the ranges taken together (32 bits), each scene and act the index of its first speech
-/// and scene, so that a hit finds its speech by binary search and its scene and act by two more;
+/// starts one. The texts of the document storage's line region lie back to back, so they make
+/// few ranges; texts on the general heap, texts that moved, and trees built in any other order
+/// only make more. Only the bytes of live line texts are read: never room that a text left
+/// behind or the region did not fill. Each speech gets the offset of its first line's text in
+/// the ranges taken together (32 bits), each scene and act the index of its first speech and
+/// scene, so that a hit finds its speech by binary search and its scene and act by two more;
 /// the line is then found among the speech's lines by their sizes, from the last hit's line when
-/// it is in the same speech. A line costs the map nothing: a play has four lines to a speech.
+/// it is in the same speech. The tables grow with the speeches, scenes, acts and ranges, not
+/// with the lines.
 ///
 /// Meant for a tree that no longer changes: build it when the tree is whole, and build it again
 /// (or drop it) before searching a tree that changed. Memory comes from the C library's heap
 /// without a new-handler, so a map that cannot be had leaves the caller to walk the tree.
 class LineMap {
 public:
-    /// A line that holds the string, with its ancestors and their zero-based indices among
-    /// their siblings.
-    struct Hit {
-        const ActElement* act;
-        const SceneElement* scene;
-        const SpeechElement* speech;
-        const LineElement* line;
-        int actIndex;
-        int sceneIndex;
-        int speechIndex;
-        int lineIndex;
-    };
+    using Hit = LineHit;
 
     LineMap() = default;
     ~LineMap() { clear(); }
@@ -67,8 +54,10 @@ public:
     bool forEachHit(const SubstringFinder& finder, Found&& found) const {
         Cursor cursor{};
         Hit hit{};
-        while (nextHit(finder, cursor, hit))
-            if (!found(hit)) return false;
+        const char* at = nullptr;
+        while (scan(finder, cursor, at)) {
+            if (place(at, cursor, hit) && !found(static_cast<const Hit&>(hit))) return false;
+        }
         return true;
     }
 
@@ -80,23 +69,23 @@ public:
                      Found&& found);
 
     /// Ranges that a search scans (for tests and benchmarks).
-    std::size_t rangeCount() const { return runs.count; }
-    /// Bytes the map holds, for the memory figures.
-    std::size_t bytes() const;
+    std::size_t rangeCount() const { return ranges.count; }
+    /// Bytes of the map's tables, for the benchmarks' memory figures.
+    std::size_t tableBytes() const;
 
 private:
     /// Consecutive line texts that lie back to back in memory.
-    struct Run {
+    struct Range {
         const char* start;
         std::uint32_t offset;  ///< Of its first byte in the ranges taken together.
         std::uint32_t size;
     };
 
-    /// Where the next search of a forEachHit goes on, and the indices of the last hit, from
-    /// which the next one is found (hits come in order).
+    /// Where the next scan of a forEachHit goes on, and the indices of the last hit, from which
+    /// the next one is placed (hits come in order).
     struct Cursor {
-        std::uint32_t run;
-        const char* at;  ///< none: the start of the run
+        std::uint32_t range;
+        const char* from;  ///< none: the start of the range
         std::uint32_t speech;
         std::uint32_t scene;
         std::uint32_t act;
@@ -105,7 +94,7 @@ private:
         std::uint32_t lineStart;
     };
 
-    /// A table of 32-bit entries or runs in a block of the C library's heap.
+    /// A table of 32-bit entries or ranges in a block of the C library's heap.
     template <typename Entry>
     struct Column {
         Entry* items = nullptr;
@@ -118,13 +107,21 @@ private:
         void release();
     };
 
-    bool nextHit(const SubstringFinder& finder, Cursor& cursor, Hit& hit) const;
-    bool fill(const PlayElement* source);
+    class Filling;
+    template <typename Found>
+    class ReferenceSearch;
+
+    /// The next place of the string from the cursor on, in `at`; false when no range holds one.
+    bool scan(const SubstringFinder& finder, Cursor& cursor, const char*& at) const;
+    /// The line whose text holds `at` (in range `cursor.range`), and its place, into `hit`; moves
+    /// the cursor past that line. False when the string was found past the end of a text that
+    /// holds a zero byte of its own (a hand-made tree), where it does not count.
+    bool place(const char* at, Cursor& cursor, Hit& hit) const;
 
     const PlayElement* play = nullptr;
     bool isBuilt = false;
     std::uint32_t longestText = 0;  ///< No string longer than this can be found.
-    Column<Run> runs;
+    Column<Range> ranges;
     /// Per speech, the offset of its first line's text; one entry more holds the total, where
     /// the last line ends.
     Column<std::uint32_t> speechStarts;
@@ -132,40 +129,51 @@ private:
     Column<std::uint32_t> actFirstScenes;
 };
 
+/// The walk's visitor: tests each line's text and hands on the lines that hold the string.
+template <typename Found>
+class LineMap::ReferenceSearch {
+public:
+    ReferenceSearch(const char* needle, std::size_t length, Found& found)
+        : needle(needle), length(length), found(found) {}
+
+    PlayWalk::Step act(int index, const ActElement* act) {
+        hit.act = act;
+        hit.actIndex = index;
+        return PlayWalk::Step::into;
+    }
+    PlayWalk::Step scene(int index, const SceneElement* scene) {
+        hit.scene = scene;
+        hit.sceneIndex = index;
+        return PlayWalk::Step::into;
+    }
+    PlayWalk::Step speech(int index, const SpeechElement* speech) {
+        hit.speech = speech;
+        hit.speechIndex = index;
+        return PlayWalk::Step::into;
+    }
+    PlayWalk::Step line(int index, const LineElement* line) {
+        if (line == nullptr || line->text() == nullptr) return PlayWalk::Step::past;
+        // A shorter text cannot hold the string: passing it over keeps a huge search string
+        // from costing its own length on every line.
+        if (line->textSize() < length || std::strstr(line->text(), needle) == nullptr) {
+            return PlayWalk::Step::past;
+        }
+        hit.line = line;
+        hit.lineIndex = index;
+        return found(static_cast<const Hit&>(hit)) ? PlayWalk::Step::past : PlayWalk::Step::stop;
+    }
+
+private:
+    const char* needle;
+    std::size_t length;
+    Found& found;
+    Hit hit{};
+};
+
 template <typename Found>
 bool LineMap::walk(const PlayElement* play, const char* needle, std::size_t length, Found&& found) {
-    if (play == nullptr) return true;
-    Hit hit{};
-    const int acts = play->repeatedCount();
-    for (int a = 0; a < acts; ++a) {
-        hit.act = play->repeatedAt(a);
-        if (hit.act == nullptr) continue;
-        hit.actIndex = a;
-        const int scenes = hit.act->repeatedCount();
-        for (int s = 0; s < scenes; ++s) {
-            hit.scene = hit.act->repeatedAt(s);
-            if (hit.scene == nullptr) continue;
-            hit.sceneIndex = s;
-            const int speeches = hit.scene->repeatedCount();
-            for (int p = 0; p < speeches; ++p) {
-                hit.speech = hit.scene->repeatedAt(p);
-                if (hit.speech == nullptr) continue;
-                hit.speechIndex = p;
-                const int lines = hit.speech->repeatedCount();
-                for (int l = 0; l < lines; ++l) {
-                    hit.line = hit.speech->repeatedAt(l);
-                    if (hit.line == nullptr || hit.line->text() == nullptr) continue;
-                    // A shorter text cannot hold the string: passing it over keeps a huge
-                    // search string from costing its own length on every line.
-                    if (hit.line->textSize() < length) continue;
-                    if (std::strstr(hit.line->text(), needle) == nullptr) continue;
-                    hit.lineIndex = l;
-                    if (!found(static_cast<const Hit&>(hit))) return false;
-                }
-            }
-        }
-    }
-    return true;
+    ReferenceSearch<Found> search(needle, length, found);
+    return PlayWalk::run(play, search);
 }
 
 #endif

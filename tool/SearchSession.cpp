@@ -6,30 +6,17 @@
 #include <cstring>
 #include <new>
 
-#include "plays/ActElement.h"
 #include "plays/DocumentBuilder.h"
-#include "plays/LineElement.h"
-#include "plays/PlayElement.h"
-#include "plays/SceneElement.h"
-#include "plays/SpeakerElement.h"
-#include "plays/SpeechElement.h"
-#include "plays/TitleElement.h"
+#include "tool/LineMap.h"
 #include "tool/LineSource.h"
-
-namespace {
-
-const char notFound[] = "(not found)";
-
-/// The text of an element's title or speaker, or the placeholder when there is none.
-const char* singleChildText(const BoundElement* child) {
-    return child != nullptr && child->text() != nullptr ? child->text() : notFound;
-}
-
-}  // namespace
 
 SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
                              std::FILE* input, std::FILE* output)
-    : documents(documents), documentCount(documentCount), input(input), output(output) {}
+    : documents(documents),
+      documentCount(documentCount),
+      input(input),
+      output(output),
+      reports(output) {}
 
 SearchSession::~SearchSession() {
     if (maps != nullptr) {
@@ -168,8 +155,9 @@ void SearchSession::mapPlays() {
 
 int SearchSession::searchPlays(const char* searchString, std::size_t length, bool viaMaps) {
     int occurrence = 0;
-    // No text of a document holds a zero byte, so a string that does is found nowhere.
-    if (std::memchr(searchString, '\0', length) != nullptr) return 0;
+    // No text of a document holds a zero byte, so a string that does is found nowhere; the
+    // empty string is no search.
+    if (length == 0 || std::memchr(searchString, '\0', length) != nullptr) return 0;
     if (viaMaps && !mapped) mapPlays();
     const SubstringFinder finder(searchString, length);
     for (int d = 0; d < documentCount; ++d) {
@@ -178,9 +166,11 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         const PlayElement* play = document->play();
         if (play == nullptr) continue;
         const auto reportHit = [&](const LineMap::Hit& hit) {
-            report(++occurrence, d, play, hit);
             // A failed write stops the search at once: the rest would be lost too.
-            return checkOutput();
+            if (reports.write(++occurrence, d + 1, play, hit)) return true;
+            end = Ending::writeFailed;
+            error = reports.errorNumber();
+            return false;
         };
         const bool whole = viaMaps && maps != nullptr && maps[d].built()
                                ? maps[d].forEachHit(finder, reportHit)
@@ -188,19 +178,4 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         if (!whole) return occurrence;
     }
     return occurrence;
-}
-
-void SearchSession::report(int occurrence, int slot, const BoundElement* play,
-                           const LineMap::Hit& hit) {
-    std::fprintf(output, "FOUND OCCURANCE number %d:\n", occurrence);
-    writeRow(play, slot, singleChildText(play->singleChild()));
-    writeRow(hit.act, hit.actIndex, singleChildText(hit.act->singleChild()));
-    writeRow(hit.scene, hit.sceneIndex, singleChildText(hit.scene->singleChild()));
-    writeRow(hit.speech, hit.speechIndex, singleChildText(hit.speech->singleChild()));
-    writeRow(hit.line, hit.lineIndex, hit.line->text());
-    std::fputs("\n", output);
-}
-
-void SearchSession::writeRow(const BoundElement* element, int index, const char* text) {
-    std::fprintf(output, " %s %d: %s\n", element->elementName(), index + 1, text);
 }

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "tool/LineMap.h"
+#include "tool/TextReportWriter.h"
 
-class BoundElement;
 class DocumentBuilder;
+class LineMap;
 class LineSource;
 
 /// Prompts for a search string, reports every LINE of every loaded play that contains it, and
@@ -57,7 +57,8 @@ public:
 
     /// Reports every line containing the `length` bytes of `searchString` (zero-terminated after
     /// them), numbering the hits from 1, and returns their count. A string that holds a zero byte
-    /// matches no line, since no text of a document can hold one. Stops at the first report that
+    /// matches no line, since no text of a document can hold one, and neither does the empty
+    /// string (`length` 0), which the session never searches. Stops at the first report that
     /// cannot be written. Each play's line texts are scanned through its map; a play that could
     /// not be mapped is walked line by line.
     int search(const char* searchString, std::size_t length);
@@ -75,8 +76,6 @@ private:
     int searchPlays(const char* searchString, std::size_t length, bool viaMaps);
     /// Maps every play once; a play whose map cannot be had is walked instead.
     void mapPlays();
-    void report(int occurrence, int slot, const BoundElement* play, const LineMap::Hit& hit);
-    void writeRow(const BoundElement* element, int index, const char* text);
     /// Takes `length` bytes just stored in the buffer as one line of input, ended by a line
     /// feed or not, and applies the rules for line ends, empty lines and zero bytes. Every
     /// source of lines ends here. False when the line ends the search.
@@ -91,6 +90,7 @@ private:
     int documentCount;
     std::FILE* input;
     std::FILE* output;
+    TextReportWriter reports;
     LineSource* lineSource = nullptr;
     /// Owned, one per slot, in a block of the C library's heap; none until the first search,
     /// and none for good when that block could not be had.

@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "plays/DocumentBuilder.h"
 #include "support/ElementScript.h"
+#include "support/FailingOutput.h"
 #include "tool/LineSource.h"
 #include "xml/XmlStreamParser.h"
 
@@ -134,42 +136,6 @@ private:
     const DocumentBuilder* document = &builder;
 };
 
-/// An output stream that takes `budget` bytes, then fails every write with ENOSPC; counts the
-/// write calls that came after the first failure.
-class FailingOutput {
-public:
-    explicit FailingOutput(std::size_t budget) : budget(budget) {
-        cookie_io_functions_t functions{};
-        functions.write = [](void* self, const char*, std::size_t size) -> ssize_t {
-            return static_cast<FailingOutput*>(self)->take(size);
-        };
-        stream = fopencookie(this, "w", functions);
-        std::setvbuf(stream, nullptr, _IONBF, 0);  // every write reaches take at once
-    }
-    ~FailingOutput() { std::fclose(stream); }
-    FailingOutput(const FailingOutput&) = delete;
-    FailingOutput& operator=(const FailingOutput&) = delete;
-
-    std::FILE* get() const { return stream; }
-    std::string written;
-    int writesAfterFailure = 0;
-
-private:
-    ssize_t take(std::size_t size) {
-        if (failed || written.size() + size > budget) {
-            writesAfterFailure += failed ? 1 : 0;
-            failed = true;
-            errno = ENOSPC;
-            return -1;
-        }
-        written.append(size, '.');
-        return static_cast<ssize_t>(size);
-    }
-    std::size_t budget;
-    bool failed = false;
-    std::FILE* stream = nullptr;
-};
-
 std::FILE* inputOf(const std::string& text) {
     std::FILE* in = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), in);
@@ -200,6 +166,17 @@ TEST(SearchSessionMatch, WholeStringOrNothing) {
         EXPECT_EQ(session.search(c.search.data(), c.search.size()), c.hits)
             << testing::PrintToString(c.search.substr(0, 12)) << " of " << c.search.size();
     }
+}
+
+TEST(SearchSessionMatch, EmptyStringFindsNothing) {
+    const OneSpeech play({"the wind is high", "x"});
+    // On the heap, so that a read before the string is caught by the sanitizers.
+    const std::unique_ptr<char[]> empty(new char[1]{'\0'});
+    CapturedStream out;
+    SearchSession session(play.slots(), 1, nullptr, out.get());
+    EXPECT_EQ(session.search(empty.get(), 0), 0);
+    EXPECT_EQ(session.searchLineByLine(empty.get(), 0), 0);
+    EXPECT_EQ(out.contents(), "");
 }
 
 TEST(SearchSessionFailure, WriteErrorAtThePromptStopsBeforeReading) {
