@@ -7,6 +7,7 @@
 #include <new>
 
 #include "plays/DocumentBuilder.h"
+#include "tool/ChunkReader.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -35,49 +36,49 @@ bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* mes
 
 bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE* messages) {
     std::fprintf(messages, "Parsing file : %s\n", path);
-    errno = 0;
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        // The C library could not get memory for the stream: the memory rule, not a bad path.
-        if (errno == ENOMEM) return false;
+    ChunkReader file;
+    const ChunkReader::Opened opened = file.open(path);
+    if (opened == ChunkReader::Opened::outOfMemory) return false;
+    if (opened == ChunkReader::Opened::failed) {
         std::fprintf(messages, "Failed to open file %s\n", path);
         return true;
     }
     DocumentBuilder* document = new (std::nothrow) DocumentBuilder(nullptr, &chunks);
-    if (document == nullptr) {
-        std::fclose(file);
-        return false;
-    }
+    if (document == nullptr) return false;
     slots[slot] = document;
 
     XmlStreamParser parser(document, true);
     char* errorText = nullptr;
     int errorLine = 0;
-    int readError = 0;
+    bool readFailed = false;
     bool accepted = true;
     bool isFinal;
     do {
-        errno = 0;
-        const std::size_t got = std::fread(chunk, 1, chunkSize, file);
-        isFinal = got < static_cast<std::size_t>(chunkSize);
-        // A short read is the end of the data or a read error. After an error the document is
-        // dropped whatever the parser would say, so the bytes of this chunk are not parsed.
-        if (isFinal && std::ferror(file) != 0) {
-            readError = errno != 0 ? errno : EIO;
+        std::size_t got = 0;
+        // After an error the document is dropped whatever the parser would say, so the bytes
+        // of this chunk are not parsed.
+        if (!file.read(chunk, chunkSize, got)) {
+            if (file.outOfMemory()) {
+                delete document;
+                slots[slot] = nullptr;
+                return false;
+            }
+            readFailed = true;
             break;
         }
+        isFinal = got < static_cast<std::size_t>(chunkSize);
         errorLine = 0;  // stays 0 when the failure carries no line
         accepted = parser.parse(chunk, static_cast<int>(got), isFinal, errorText, &errorLine);
     } while (!isFinal && accepted);
 
     // A kept document that lost a child or a piece of text would be searched as if whole.
-    const bool kept = readError == 0 && accepted;
+    const bool kept = !readFailed && accepted;
     const bool lostData = kept && document->droppedData();
 
-    if (readError != 0) {
-        // The disk failed, not the document: say so instead of blaming its bytes.
-        std::fprintf(messages, "Failed to read file %s\n\terror: %s\n", path,
-                     std::strerror(readError));
+    if (readFailed) {
+        // The disk failed or the compressed stream is damaged, not the document: say so instead
+        // of blaming its bytes.
+        std::fprintf(messages, "Failed to read file %s\n\terror: %s\n", path, file.reason());
     } else if (!accepted) {
         // Without a text the parser could not get memory for its own parser or for the message.
         std::fprintf(messages, "Failed to parse file %s\n\tline: %d\n\terror: %s\n", path,
@@ -89,6 +90,5 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
         slots[slot] = nullptr;
     }
     delete[] errorText;
-    std::fclose(file);
     return !lostData;
 }

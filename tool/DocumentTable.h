@@ -21,7 +21,8 @@ public:
     DocumentTable& operator=(const DocumentTable&) = delete;
 
     /// Loads `count` paths, in order, writing progress and failures to `messages`. Files are read
-    /// in text mode, 1024 bytes at a time; a bad file is reported and loading goes on. Returns
+    /// in text mode, 1024 bytes at a time (of the decompressed bytes where a file is gzip, a
+    /// damaged stream being a read failure); a bad file is reported and loading goes on. Returns
     /// false only when memory ran out (opening a file for lack of memory included) or a loaded
     /// document lost data to a limit of the bound tree, after which the table holds what it
     /// loaded so far. Call once.

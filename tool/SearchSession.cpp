@@ -7,7 +7,9 @@
 #include <new>
 
 #include "plays/DocumentBuilder.h"
+#include "tool/FoundLine.h"
 #include "tool/LineMap.h"
+#include "tool/LiteralMatchSpans.h"
 #include "tool/LineSource.h"
 
 SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
@@ -16,7 +18,8 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
       documentCount(documentCount),
       input(input),
       output(output),
-      reports(output) {}
+      reports(output),
+      promptStream(output) {}
 
 SearchSession::~SearchSession() {
     if (maps != nullptr) {
@@ -28,6 +31,14 @@ SearchSession::~SearchSession() {
 
 void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
 
+void SearchSession::setReportWriter(ReportWriter* given) {
+    writer = given != nullptr ? given : &reports;
+}
+
+void SearchSession::setPromptStream(std::FILE* stream) { promptStream = stream; }
+
+void SearchSession::setPaths(const char* const* slotPaths) { paths = slotPaths; }
+
 SearchSession::Ending SearchSession::run() {
     while (readSearchString()) search(buffer, stored);
     return end;
@@ -35,9 +46,12 @@ SearchSession::Ending SearchSession::run() {
 
 bool SearchSession::readSearchString() {
     if (end != Ending::finished) return false;
-    std::fputs("\nEnter a search string, or RETURN to quit searching:\n", output);
-    std::fflush(output);
-    if (!checkOutput()) return false;
+    if (promptStream != nullptr) {
+        std::fputs("\nEnter a search string, or RETURN to quit searching:\n", promptStream);
+        std::fflush(promptStream);
+        // A prompt on standard error that is lost does not spoil the results on the output.
+        if (promptStream == output && !checkOutput()) return false;
+    }
     if (lineSource != nullptr) return readFromSource();
 
     std::size_t length = 0;
@@ -153,29 +167,40 @@ void SearchSession::mapPlays() {
     }
 }
 
+bool SearchSession::writerFailed() {
+    end = Ending::writeFailed;
+    error = writer->errorNumber();
+    return false;
+}
+
 int SearchSession::searchPlays(const char* searchString, std::size_t length, bool viaMaps) {
+    const LiteralMatchSpans spans(searchString, length);
+    if (!writer->beginSearch(searchString, length, spans)) {
+        writerFailed();
+        return 0;
+    }
     int occurrence = 0;
     // No text of a document holds a zero byte, so a string that does is found nowhere; the
     // empty string is no search.
-    if (length == 0 || std::memchr(searchString, '\0', length) != nullptr) return 0;
-    if (viaMaps && !mapped) mapPlays();
-    const SubstringFinder finder(searchString, length);
-    for (int d = 0; d < documentCount; ++d) {
+    const bool searchable = length != 0 && std::memchr(searchString, '\0', length) == nullptr;
+    if (searchable && viaMaps && !mapped) mapPlays();
+    const SubstringFinder finder(searchString, searchable ? length : 0);
+    for (int d = 0; searchable && d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
         const PlayElement* play = document->play();
         if (play == nullptr) continue;
+        const char* path = paths != nullptr ? paths[d] : nullptr;
         const auto reportHit = [&](const LineMap::Hit& hit) {
             // A failed write stops the search at once: the rest would be lost too.
-            if (reports.write(++occurrence, d + 1, play, hit)) return true;
-            end = Ending::writeFailed;
-            error = reports.errorNumber();
-            return false;
+            const FoundLine line{++occurrence, d + 1, path, play, hit};
+            return writer->found(line) || writerFailed();
         };
         const bool whole = viaMaps && maps != nullptr && maps[d].built()
                                ? maps[d].forEachHit(finder, reportHit)
                                : LineMap::walk(play, searchString, length, reportHit);
         if (!whole) return occurrence;
     }
+    if (!writer->endSearch(occurrence)) writerFailed();
     return occurrence;
 }

@@ -35,9 +35,18 @@ public:
     SearchSession(const SearchSession&) = delete;
     SearchSession& operator=(const SearchSession&) = delete;
 
-    /// Takes the lines from `source` instead of the input stream (a line editor at a terminal);
-    /// none restores the stream. The source is kept, not owned.
+    /// Takes the lines from `source` instead of the input stream (a line editor at a terminal,
+    /// a list of strings); none restores the stream. The source is kept, not owned.
     void setLineSource(LineSource* source);
+    /// Writes the found lines through `writer` instead of the text reports; none restores them.
+    /// The writer is kept, not owned.
+    void setReportWriter(ReportWriter* writer);
+    /// Writes the prompt to `stream` instead of the output, or no prompt for none. Only a
+    /// prompt on the output stops the run when it cannot be written.
+    void setPromptStream(std::FILE* stream);
+    /// The paths of the slots, `documentCount` of them, for writers that show them; kept, not
+    /// copied. Without them a found line has no path.
+    void setPaths(const char* const* slotPaths);
 
     /// Runs searches until readSearchString gives false or a report cannot be written.
     Ending run();
@@ -56,7 +65,8 @@ public:
     std::size_t searchLength() const { return stored; }
 
     /// Reports every line containing the `length` bytes of `searchString` (zero-terminated after
-    /// them), numbering the hits from 1, and returns their count. A string that holds a zero byte
+    /// them), numbering the hits from 1, and returns their count. The writer is told of the
+    /// search before its first hit and after its last, whether or not anything was searched. A string that holds a zero byte
     /// matches no line, since no text of a document can hold one, and neither does the empty
     /// string (`length` 0), which the session never searches. Stops at the first report that
     /// cannot be written. Each play's line texts are scanned through its map; a play that could
@@ -85,12 +95,17 @@ private:
     /// Room for `size` bytes in the buffer; false when memory ran out.
     bool reserveBuffer(std::size_t size);
     bool checkOutput();
+    /// Notes the writer's failure; false.
+    bool writerFailed();
 
     const DocumentBuilder* const* documents;
     int documentCount;
     std::FILE* input;
     std::FILE* output;
     TextReportWriter reports;
+    ReportWriter* writer = &reports;  ///< The text reports, or a writer given.
+    std::FILE* promptStream;
+    const char* const* paths = nullptr;
     LineSource* lineSource = nullptr;
     /// Owned, one per slot, in a block of the C library's heap; none until the first search,
     /// and none for good when that block could not be had.

@@ -11,11 +11,15 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
+#include "tool/FoundLine.h"
 #include "tool/LineHit.h"
+#include "tool/MatchSpans.h"
 
 namespace {
 
 const char notFound[] = "(not found)";
+const char colourOn[] = "\x1b[1;31m";
+const char colourOff[] = "\x1b[0m";
 
 /// The text of an element's title or speaker, or the placeholder when there is none.
 const char* singleChildText(const BoundElement* child) {
@@ -23,6 +27,21 @@ const char* singleChildText(const BoundElement* child) {
 }
 
 }  // namespace
+
+bool TextReportWriter::beginSearch(const char* /*string*/, std::size_t /*length*/,
+                                   const MatchSpans& spans) {
+    matches = &spans;
+    return true;
+}
+
+bool TextReportWriter::found(const FoundLine& line) {
+    return write(line.occurrence, line.playNumber, line.play, line.hit);
+}
+
+bool TextReportWriter::endSearch(int /*count*/) {
+    matches = nullptr;
+    return true;
+}
 
 bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* play,
                              const LineHit& hit) {
@@ -35,9 +54,16 @@ bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* 
         writeRow(hit.scene->elementName(), hit.sceneIndex + 1,
                  singleChildText(hit.scene->singleChild())) &&
         writeRow(hit.speech->elementName(), hit.speechIndex + 1,
-                 singleChildText(hit.speech->singleChild())) &&
-        writeRow(hit.line->elementName(), hit.lineIndex + 1, hit.line->text());
+                 singleChildText(hit.speech->singleChild()));
     if (!written) return false;
+    if (options.context > 0 && !writeContext(hit, hit.lineIndex - options.context, hit.lineIndex))
+        return false;
+    if (!writeLineRow(hit)) return false;
+    if (options.context > 0) {
+        const int last = hit.lineIndex + 1 + options.context;
+        if (!writeContext(hit, hit.lineIndex + 1, last < hit.lineIndex ? hit.lineIndex : last))
+            return false;
+    }
     if (std::fputc('\n', output) == EOF) return failed();
     // A block written out earlier may have failed without a call here seeing it.
     if (std::ferror(output) != 0) return failed();
@@ -45,11 +71,59 @@ bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* 
 }
 
 bool TextReportWriter::writeRow(const char* name, int number, const char* text) {
+    return writeRowStart(name, number, ':') && writeText(text, std::strlen(text)) &&
+           writeText("\n", 1);
+}
+
+bool TextReportWriter::writeRowStart(const char* name, int number, char mark) {
     errno = 0;
-    if (std::fprintf(output, " %s %d: ", name, number) < 0) return failed();
+    if (std::fprintf(output, " %s %d%c ", name, number, mark) < 0) return failed();
+    return true;
+}
+
+bool TextReportWriter::writeText(const char* text, std::size_t size) {
+    errno = 0;
+    if (std::fwrite(text, 1, size, output) != size) return failed();
+    return true;
+}
+
+bool TextReportWriter::writeLineRow(const LineHit& hit) {
+    const char* text = hit.line->text();
+    if (!options.colour || matches == nullptr) {
+        return writeRow(hit.line->elementName(), hit.lineIndex + 1, text);
+    }
+    if (!writeRowStart(hit.line->elementName(), hit.lineIndex + 1, ':')) return false;
     const std::size_t size = std::strlen(text);
-    if (std::fwrite(text, 1, size, output) != size || std::fputc('\n', output) == EOF) {
-        return failed();
+    std::size_t shown = 0;  // bytes of the text written so far
+    std::size_t from = 0;   // where the next match is looked for
+    MatchSpan span{};
+    while (from <= size && matches->next(hit, from, span)) {
+        // Only spans that hold bytes and lie past what is written are wrapped: a matcher's empty
+        // or stray span must neither hold the line up nor repeat its bytes.
+        if (span.end > span.begin && span.begin >= shown && span.end <= size) {
+            const bool written = writeText(text + shown, span.begin - shown) &&
+                                 writeText(colourOn, sizeof colourOn - 1) &&
+                                 writeText(text + span.begin, span.end - span.begin) &&
+                                 writeText(colourOff, sizeof colourOff - 1);
+            if (!written) return false;
+            shown = span.end;
+        }
+        from = span.end > from ? span.end : from + 1;
+    }
+    return writeText(text + shown, size - shown) && writeText("\n", 1);
+}
+
+bool TextReportWriter::writeContext(const LineHit& hit, int first, int last) {
+    if (first < 0) first = 0;
+    const int lines = hit.speech->repeatedCount();
+    if (last > lines) last = lines;
+    for (int l = first; l < last; ++l) {
+        const LineElement* line = hit.speech->repeatedAt(l);
+        if (line == nullptr) continue;
+        const char* text = line->text() != nullptr ? line->text() : "";
+        const bool written = writeRowStart(line->elementName(), l + 1, '-') &&
+                             writeText(text, std::strlen(text)) && writeText("\n", 1);
+        if (!written) return false;
     }
     return true;
 }

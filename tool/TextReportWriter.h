@@ -4,16 +4,27 @@
 
 #include <cstdio>
 
+#include "tool/ReportOptions.h"
+#include "tool/ReportWriter.h"
+
 class PlayElement;
 struct LineHit;
 
 /// Writes each found line as its numbered block: the occurrence, then the play, act, scene,
-/// speech and line rows, then an empty line. Texts of any length are written whole (none goes
-/// through a printf conversion, which stops at two gigabytes), and every write is checked.
-class TextReportWriter {
+/// speech and line rows, then an empty line. With context, the lines around the found one in its
+/// speech come as rows marked `-` instead of `:` before and after its row; with colour, the
+/// matched bytes of the line row are wrapped in the terminal's bold red. Texts of any length are
+/// written whole (none goes through a printf conversion, which stops at two gigabytes), and
+/// every write is checked.
+class TextReportWriter final : public ReportWriter {
 public:
     /// Writes to `output`, which is kept, not owned.
-    explicit TextReportWriter(std::FILE* output) : output(output) {}
+    explicit TextReportWriter(std::FILE* output, const ReportOptions& options = ReportOptions())
+        : output(output), options(options) {}
+
+    bool beginSearch(const char* string, std::size_t length, const MatchSpans& spans) override;
+    bool found(const FoundLine& line) override;
+    bool endSearch(int count) override;
 
     /// The report of hit number `occurrence` in `play`, the play numbered `playNumber`; false
     /// when a write failed, and errorNumber() says why.
@@ -21,13 +32,21 @@ public:
     /// One row, " NAME NUMBER: TEXT" and a line feed, the text up to its zero byte.
     bool writeRow(const char* name, int number, const char* text);
 
-    /// The errno value of the failed write.
-    int errorNumber() const { return error; }
+    int errorNumber() const override { return error; }
 
 private:
+    /// " NAME NUMBER" and the mark with its space.
+    bool writeRowStart(const char* name, int number, char mark);
+    bool writeText(const char* text, std::size_t size);
+    /// The found line's row, its matches wrapped when colour is asked for.
+    bool writeLineRow(const LineHit& hit);
+    /// The context rows of the lines [first, last) of the hit's speech.
+    bool writeContext(const LineHit& hit, int first, int last);
     bool failed();
 
     std::FILE* output;
+    ReportOptions options;
+    const MatchSpans* matches = nullptr;  ///< Of the search under way; none outside one.
     int error = 0;
 };
 

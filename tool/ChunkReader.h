@@ -1,0 +1,61 @@
+// ChunkReader: the bytes of a file, plain or gzip-compressed, a chunk at a time.
+#ifndef PLAYSEARCH_TOOL_CHUNKREADER_H
+#define PLAYSEARCH_TOOL_CHUNKREADER_H
+
+#include <cstddef>
+#include <cstdio>
+
+/// Reads a file in chunks. A file that starts with the gzip magic bytes is decompressed as it is
+/// read, one member after another, and its chunks are of the decompressed bytes; any other file
+/// is read as it is. Holds the file and the decompressor until closed or destroyed.
+class ChunkReader {
+public:
+    enum class Opened {
+        ok,
+        failed,       ///< the file could not be opened; errorNumber() says why
+        outOfMemory,  ///< no memory for the stream or the decompressor
+    };
+
+    ChunkReader() = default;
+    ~ChunkReader() { close(); }
+
+    ChunkReader(const ChunkReader&) = delete;
+    ChunkReader& operator=(const ChunkReader&) = delete;
+
+    /// Opens `path` for reading, in text mode.
+    Opened open(const char* path);
+    /// Fills `chunk` with up to `capacity` bytes, `got` of them; fewer only at the end of the
+    /// data. False when the file could not be read or a compressed stream is damaged (reason()
+    /// says why) or when memory ran out (outOfMemory()).
+    bool read(char* chunk, std::size_t capacity, std::size_t& got);
+    void close();
+
+    bool compressed() const { return inflating; }
+    /// The errno value of a failed open.
+    int errorNumber() const { return error; }
+    /// Why the last read failed: the system's or the decompressor's reason.
+    const char* reason() const { return why; }
+    bool outOfMemory() const { return noMemory; }
+
+private:
+    bool readPlain(char* chunk, std::size_t capacity, std::size_t& got);
+    bool readCompressed(char* chunk, std::size_t capacity, std::size_t& got);
+    /// Refills the compressed input; false on a read error.
+    bool refill();
+    bool failRead();
+    bool failStream(int code);
+
+    std::FILE* file = nullptr;
+    /// The decompressor's state (zlib's z_stream), owned; none for a plain file.
+    struct Inflater;
+    Inflater* inflater = nullptr;
+    bool inflating = false;
+    bool streamEnded = false;  ///< the last member ended where the input did
+    unsigned char head[2] = {};
+    std::size_t headSize = 0;  ///< bytes of `head` not yet handed on (a plain file's first bytes)
+    int error = 0;
+    const char* why = "";
+    bool noMemory = false;
+};
+
+#endif

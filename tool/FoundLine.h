@@ -1,0 +1,18 @@
+// FoundLine: what a report writer is told of one found line.
+#ifndef PLAYSEARCH_TOOL_FOUNDLINE_H
+#define PLAYSEARCH_TOOL_FOUNDLINE_H
+
+#include "tool/LineHit.h"
+
+class PlayElement;
+
+/// A found line with its running number in the search, its play and the play's place.
+struct FoundLine {
+    int occurrence;          ///< From 1 in each search.
+    int playNumber;          ///< The slot's position among the paths, from 1.
+    const char* path;        ///< The play's path as given; none when the session has no paths.
+    const PlayElement* play;
+    LineHit hit;
+};
+
+#endif

@@ -1,0 +1,141 @@
+// JsonReportWriter: one object a found line, the parts of its place kept while they stay.
+#include "tool/JsonReportWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "plays/ActElement.h"
+#include "plays/LineElement.h"
+#include "plays/PlayElement.h"
+#include "plays/SceneElement.h"
+#include "plays/SpeechElement.h"
+#include "tool/FoundLine.h"
+#include "tool/JsonText.h"
+#include "tool/MatchSpans.h"
+
+namespace {
+
+/// The text of an element's title or speaker; none where the text report shows "(not found)".
+const char* singleChildText(const BoundElement* child) {
+    return child != nullptr ? child->text() : nullptr;
+}
+
+/// `"KEY":{"number":N,"title":T}` for an act or a scene.
+void appendPart(std::string& out, const char* key, int number, const BoundElement* element) {
+    out.clear();
+    out += ",\"";
+    out += key;
+    out += "\":{\"number\":";
+    JsonText::appendNumber(out, number);
+    out += ",\"title\":";
+    JsonText::appendString(out, singleChildText(element->singleChild()));
+    out += '}';
+}
+
+}  // namespace
+
+bool JsonReportWriter::beginSearch(const char* string, std::size_t length,
+                                   const MatchSpans& spans) {
+    matches = &spans;
+    search = "{\"search\":";
+    JsonText::appendString(search, string, length);
+    search += ",\"number\":";
+    return true;
+}
+
+bool JsonReportWriter::endSearch(int /*count*/) {
+    matches = nullptr;
+    return true;
+}
+
+bool JsonReportWriter::found(const FoundLine& line) {
+    const LineHit& hit = line.hit;
+    if (line.play != playOfPart || line.playNumber != playNumberOfPart) {
+        playPart = ",\"play\":{\"number\":";
+        JsonText::appendNumber(playPart, line.playNumber);
+        playPart += ",\"path\":";
+        JsonText::appendString(playPart, line.path);
+        playPart += ",\"title\":";
+        JsonText::appendString(playPart, singleChildText(line.play->singleChild()));
+        playPart += '}';
+        playOfPart = line.play;
+        playNumberOfPart = line.playNumber;
+        actOfPart = nullptr;
+        sceneOfPart = nullptr;
+    }
+    if (hit.act != actOfPart) {
+        appendPart(actPart, "act", hit.actIndex + 1, hit.act);
+        actOfPart = hit.act;
+    }
+    if (hit.scene != sceneOfPart) {
+        appendPart(scenePart, "scene", hit.sceneIndex + 1, hit.scene);
+        sceneOfPart = hit.scene;
+    }
+    record.clear();
+    record += search;
+    JsonText::appendNumber(record, line.occurrence);
+    record += playPart;
+    record += actPart;
+    record += scenePart;
+    record += ",\"speech\":{\"number\":";
+    JsonText::appendNumber(record, hit.speechIndex + 1);
+    record += ",\"speaker\":";
+    JsonText::appendString(record, singleChildText(hit.speech->singleChild()));
+    record += "},\"line\":{\"number\":";
+    JsonText::appendNumber(record, hit.lineIndex + 1);
+    record += ",\"text\":";
+    const char* text = hit.line->text();
+    const std::size_t size = std::strlen(text);
+    JsonText::appendString(record, text, size);
+    record += ",\"matches\":[";
+    if (matches != nullptr) {
+        MatchSpan span{};
+        std::size_t from = 0;
+        bool first = true;
+        while (from <= size && matches->next(hit, from, span)) {
+            if (!first) record += ',';
+            first = false;
+            record += '[';
+            JsonText::appendNumber(record, static_cast<long long>(span.begin));
+            record += ',';
+            JsonText::appendNumber(record, static_cast<long long>(span.end));
+            record += ']';
+            from = span.end > from ? span.end : from + 1;
+        }
+    }
+    record += ']';
+    if (options.context >= 0) {
+        record += ",\"before\":[";
+        appendContext(hit, hit.lineIndex - options.context, hit.lineIndex);
+        record += "],\"after\":[";
+        const int last = hit.lineIndex + 1 + options.context;
+        appendContext(hit, hit.lineIndex + 1, last < hit.lineIndex ? hit.lineIndex : last);
+        record += ']';
+    }
+    record += "}}\n";
+    errno = 0;
+    if (std::fwrite(record.data(), 1, record.size(), output) != record.size() ||
+        std::ferror(output) != 0) {
+        error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+void JsonReportWriter::appendContext(const LineHit& hit, int first, int last) {
+    if (first < 0) first = 0;
+    const int lines = hit.speech->repeatedCount();
+    if (last > lines) last = lines;
+    bool firstItem = true;
+    for (int l = first; l < last; ++l) {
+        const LineElement* line = hit.speech->repeatedAt(l);
+        if (line == nullptr) continue;
+        if (!firstItem) record += ',';
+        firstItem = false;
+        record += "{\"number\":";
+        JsonText::appendNumber(record, l + 1);
+        record += ",\"text\":";
+        JsonText::appendString(record, line->text() != nullptr ? line->text() : "");
+        record += '}';
+    }
+}

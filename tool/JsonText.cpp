@@ -1,0 +1,27 @@
+// JsonText: the JSON library escapes, so that its rules are the ones a JSON reader expects.
+#include "tool/JsonText.h"
+
+#include <charconv>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+void JsonText::appendString(std::string& out, const char* text, std::size_t size) {
+    if (text == nullptr) {
+        out += "null";
+        return;
+    }
+    // One string value kept for the thread, so that escaping a text costs no node of its own.
+    thread_local nlohmann::json value = nlohmann::json::string_t();
+    value.get_ref<nlohmann::json::string_t&>().assign(text, size);
+    out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void JsonText::appendString(std::string& out, const char* text) {
+    appendString(out, text, text != nullptr ? std::strlen(text) : 0);
+}
+
+void JsonText::appendNumber(std::string& out, long long number) {
+    char digits[24];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, result.ptr);
+}

@@ -1,0 +1,14 @@
+// ReportOptions: how the reports of found lines are laid out.
+#ifndef PLAYSEARCH_TOOL_REPORTOPTIONS_H
+#define PLAYSEARCH_TOOL_REPORTOPTIONS_H
+
+/// What the writers add to the plain report of a found line.
+struct ReportOptions {
+    /// Lines of the same speech shown before and after the found line; negative for none, and
+    /// then the JSON has no context arrays at all.
+    int context = -1;
+    /// Whether the matched bytes of a line row are wrapped in the terminal's bold red.
+    bool colour = false;
+};
+
+#endif
