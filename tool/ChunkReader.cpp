@@ -62,6 +62,7 @@ void ChunkReader::close() {
     inflating = false;
     streamEnded = false;
     headSize = 0;
+    headGiven = 0;
     error = 0;
     why = "";
     noMemory = false;
@@ -73,10 +74,7 @@ bool ChunkReader::read(char* chunk, std::size_t capacity, std::size_t& got) {
 }
 
 bool ChunkReader::readPlain(char* chunk, std::size_t capacity, std::size_t& got) {
-    while (headSize > 0 && got < capacity) {
-        chunk[got++] = static_cast<char>(head[sizeof head - headSize]);
-        --headSize;
-    }
+    while (headGiven < headSize && got < capacity) chunk[got++] = static_cast<char>(head[headGiven++]);
     if (got == capacity) return true;
     errno = 0;
     got += std::fread(chunk + got, 1, capacity - got, file);

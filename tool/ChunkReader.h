@@ -52,7 +52,8 @@ private:
     bool inflating = false;
     bool streamEnded = false;  ///< the last member ended where the input did
     unsigned char head[2] = {};
-    std::size_t headSize = 0;  ///< bytes of `head` not yet handed on (a plain file's first bytes)
+    std::size_t headSize = 0;   ///< bytes read into `head`: a plain file's first bytes
+    std::size_t headGiven = 0;  ///< of them, handed on already
     int error = 0;
     const char* why = "";
     bool noMemory = false;
