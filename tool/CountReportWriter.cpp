@@ -9,7 +9,7 @@ bool CountReportWriter::beginSearch(const char* string, std::size_t length,
                                     const MatchSpans& /*spans*/) {
     if (json) {
         record = "{\"search\":";
-        JsonText::appendString(record, string, length);
+        JsonText::appendSearchString(record, string, length);
         record += ",\"count\":";
     }
     return true;

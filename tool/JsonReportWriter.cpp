@@ -38,7 +38,7 @@ bool JsonReportWriter::beginSearch(const char* string, std::size_t length,
                                    const MatchSpans& spans) {
     matches = &spans;
     search = "{\"search\":";
-    JsonText::appendString(search, string, length);
+    JsonText::appendSearchString(search, string, length);
     search += ",\"number\":";
     return true;
 }
