@@ -89,7 +89,8 @@ void reports(benchmark::State& state) {
     SearchSession session(plays.documents.data(), playCount, nullptr, sink);
     session.setReportWriter(writers[form]);
     const char* paths[playCount];
-    for (int i = 0; i < playCount; ++i) paths[i] = plays.plainPaths[static_cast<std::size_t>(i)].c_str();
+    for (int i = 0; i < playCount; ++i)
+        paths[i] = plays.plainPaths[static_cast<std::size_t>(i)].c_str();
     session.setPaths(paths);
     int hits = 0;
     for (auto _ : state) hits = session.search("the", 3);
@@ -99,11 +100,11 @@ void reports(benchmark::State& state) {
 }
 
 const char* const fiftyStrings[] = {
-    "the",   "and",    "of",     "to",     "my",     "a",      "is",     "that",  "in",
-    "you",   "not",    "with",   "it",     "for",    "his",    "be",     "your",  "this",
-    "but",   "he",     "have",   "as",     "thou",   "so",     "will",   "me",    "what",
-    "her",   "by",     "all",    "shall",  "our",    "do",     "no",     "if",    "are",
-    "wind",  "heart",  "crown",  "sword",  "winter", "river",  "stone",  "grief", "honour",
+    "the",      "and",     "of",      "to",      "my",     "a",     "is",    "that",  "in",
+    "you",      "not",     "with",    "it",      "for",    "his",   "be",    "your",  "this",
+    "but",      "he",      "have",    "as",      "thou",   "so",    "will",  "me",    "what",
+    "her",      "by",      "all",     "shall",   "our",    "do",    "no",    "if",    "are",
+    "wind",     "heart",   "crown",   "sword",   "winter", "river", "stone", "grief", "honour",
     "quincunx", "zyzzyva", "lantern", "harbour", "promise"};
 
 /// The 50 strings searched from a list given before the run (`listed`), or read one a line

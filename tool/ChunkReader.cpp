@@ -74,7 +74,8 @@ bool ChunkReader::read(char* chunk, std::size_t capacity, std::size_t& got) {
 }
 
 bool ChunkReader::readPlain(char* chunk, std::size_t capacity, std::size_t& got) {
-    while (headGiven < headSize && got < capacity) chunk[got++] = static_cast<char>(head[headGiven++]);
+    while (headGiven < headSize && got < capacity)
+        chunk[got++] = static_cast<char>(head[headGiven++]);
     if (got == capacity) return true;
     errno = 0;
     got += std::fread(chunk + got, 1, capacity - got, file);

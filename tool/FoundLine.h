@@ -8,9 +8,9 @@ class PlayElement;
 
 /// A found line with its running number in the search, its play and the play's place.
 struct FoundLine {
-    int occurrence;          ///< From 1 in each search.
-    int playNumber;          ///< The slot's position among the paths, from 1.
-    const char* path;        ///< The play's path as given; none when the session has no paths.
+    int occurrence;    ///< From 1 in each search.
+    int playNumber;    ///< The slot's position among the paths, from 1.
+    const char* path;  ///< The play's path as given; none when the session has no paths.
     const PlayElement* play;
     LineHit hit;
 };

@@ -9,8 +9,8 @@
 #include "plays/DocumentBuilder.h"
 #include "tool/FoundLine.h"
 #include "tool/LineMap.h"
-#include "tool/LiteralMatchSpans.h"
 #include "tool/LineSource.h"
+#include "tool/LiteralMatchSpans.h"
 
 SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
                              std::FILE* input, std::FILE* output)

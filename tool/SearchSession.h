@@ -38,9 +38,9 @@ public:
     /// Takes the lines from `source` instead of the input stream (a line editor at a terminal,
     /// a list of strings); none restores the stream. The source is kept, not owned.
     void setLineSource(LineSource* source);
-    /// Writes the found lines through `writer` instead of the text reports; none restores them.
+    /// Writes the found lines through `given` instead of the text reports; none restores them.
     /// The writer is kept, not owned.
-    void setReportWriter(ReportWriter* writer);
+    void setReportWriter(ReportWriter* given);
     /// Writes the prompt to `stream` instead of the output, or no prompt for none. Only a
     /// prompt on the output stops the run when it cannot be written.
     void setPromptStream(std::FILE* stream);
@@ -66,11 +66,11 @@ public:
 
     /// Reports every line containing the `length` bytes of `searchString` (zero-terminated after
     /// them), numbering the hits from 1, and returns their count. The writer is told of the
-    /// search before its first hit and after its last, whether or not anything was searched. A string that holds a zero byte
-    /// matches no line, since no text of a document can hold one, and neither does the empty
-    /// string (`length` 0), which the session never searches. Stops at the first report that
-    /// cannot be written. Each play's line texts are scanned through its map; a play that could
-    /// not be mapped is walked line by line.
+    /// search before its first hit and after its last, whether or not anything was searched. A
+    /// string that holds a zero byte matches no line, since no text of a document can hold one, and
+    /// neither does the empty string (`length` 0), which the session never searches. Stops at the
+    /// first report that cannot be written. Each play's line texts are scanned through its map; a
+    /// play that could not be mapped is walked line by line.
     int search(const char* searchString, std::size_t length);
     /// The same search and the same reports, every play walked line by line through the tree:
     /// the reference that the maps are measured and tested against.

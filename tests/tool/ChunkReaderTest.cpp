@@ -160,10 +160,10 @@ TEST(ChunkReader, DocumentTableLoadsCompressedPlays) {
     CapturedStream messages;
     DocumentTable table;
     ASSERT_TRUE(table.load(3, paths, messages.get()));
-    EXPECT_EQ(messages.contents(), "Parsing file : " + good.path + "\nParsing file : " +
-                                       damaged.path + "\nFailed to read file " + damaged.path +
-                                       "\n\terror: unexpected end of file\nParsing file : " +
-                                       plainPath + "\n");
+    EXPECT_EQ(messages.contents(),
+              "Parsing file : " + good.path + "\nParsing file : " + damaged.path +
+                  "\nFailed to read file " + damaged.path +
+                  "\n\terror: unexpected end of file\nParsing file : " + plainPath + "\n");
     ASSERT_EQ(table.slotCount(), 3);
     EXPECT_NE(table.slotArray()[0], nullptr);
     EXPECT_EQ(table.slotArray()[1], nullptr);

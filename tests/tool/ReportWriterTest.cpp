@@ -35,8 +35,9 @@ public:
               "<SPEECH><LINE>a\nwind</LINE></SPEECH></SCENE></ACT>"
               "<ACT><SCENE><SPEECH><SPEAKER></SPEAKER><LINE>Café wind</LINE></SPEECH></SCENE>"
               "</ACT></PLAY>");
-        parse(second, "<PLAY><TITLE>B</TITLE><ACT><SCENE><SPEECH><LINE>calm</LINE><LINE>wind"
-                      "</LINE></SPEECH></SCENE></ACT></PLAY>");
+        parse(second,
+              "<PLAY><TITLE>B</TITLE><ACT><SCENE><SPEECH><LINE>calm</LINE><LINE>wind"
+              "</LINE></SPEECH></SCENE></ACT></PLAY>");
     }
     const DocumentBuilder* const* slots() const { return documents; }
     const char* const* paths() const { return names; }
@@ -95,15 +96,19 @@ TEST(TextReports, ContextAndColour) {
     } cases[] = {
         {"plain", {}, std::string(header) + " LINE 3: wind and wind\n\n"},
         {"no context lines", {0, false}, std::string(header) + " LINE 3: wind and wind\n\n"},
-        {"one line each side", {1, false},
+        {"one line each side",
+         {1, false},
          std::string(header) + " LINE 2- two\n LINE 3: wind and wind\n LINE 4- four\n\n"},
-        {"more than the speech", {9, false},
+        {"more than the speech",
+         {9, false},
          std::string(header) +
              " LINE 1- one wind\n LINE 2- two\n LINE 3: wind and wind\n LINE 4- four\n"
              " LINE 5- five windy\n\n"},
-        {"colour", {-1, true},
+        {"colour",
+         {-1, true},
          std::string(header) + " LINE 3: \x1b[1;31mwind\x1b[0m and \x1b[1;31mwind\x1b[0m\n\n"},
-        {"colour with context", {1, true},
+        {"colour with context",
+         {1, true},
          std::string(header) + " LINE 2- two\n LINE 3: \x1b[1;31mwind\x1b[0m and "
                                "\x1b[1;31mwind\x1b[0m\n LINE 4- four\n\n"},
     };
@@ -216,7 +221,11 @@ TEST(CountReports, PlainAndJson) {
         {"wind", true, "{\"search\":\"wind\",\"count\":6}\n"},
         {"\x1b[\x01\"\\/\t", true, "{\"search\":\"\\u001b[\\u0001\\\"\\\\/\\t\",\"count\":0}\n"},
         {std::string("a\0b", 3), true, "{\"search\":\"a\\u0000b\",\"count\":0}\n"},
-        {"a\xff" "b", true, "{\"search\":\"a\xef\xbf\xbd" "b\",\"count\":0}\n"},
+        {"a\xff"
+         "b",
+         true,
+         "{\"search\":\"a\xef\xbf\xbd"
+         "b\",\"count\":0}\n"},
         {"\xe2\x82x", true, "{\"search\":\"\xef\xbf\xbdx\",\"count\":0}\n"},  // cut short
         {"\xc0\x80", true, "{\"search\":\"\xef\xbf\xbd\xef\xbf\xbd\",\"count\":0}\n"},
         {"\xed\xa0\x80", true,  // a surrogate: no byte of it starts a valid sequence
@@ -242,7 +251,9 @@ TEST(ReportWriters, EveryFailedWriteIsTold) {
         const char* name;
         bool json;
         bool count;
-    } forms[] = {{"json", true, false}, {"count", false, true}, {"count json", true, true},
+    } forms[] = {{"json", true, false},
+                 {"count", false, true},
+                 {"count json", true, true},
                  {"text with context and colour", false, false}};
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
@@ -250,7 +261,7 @@ TEST(ReportWriters, EveryFailedWriteIsTold) {
             JsonReportWriter json(stream, {1, true});
             CountReportWriter count(stream, form.json);
             TextReportWriter text(stream, {1, true});
-            ReportWriter* writer = form.count ? static_cast<ReportWriter*>(&count)
+            ReportWriter* writer = form.count  ? static_cast<ReportWriter*>(&count)
                                    : form.json ? static_cast<ReportWriter*>(&json)
                                                : &text;
             SearchSession session(plays.slots(), 3, nullptr, stream);

@@ -1,0 +1,48 @@
+// SearchOutput: the writer and the prompt that the output options ask for.
+#ifndef PLAYSEARCH_TOOL_SEARCHOUTPUT_H
+#define PLAYSEARCH_TOOL_SEARCHOUTPUT_H
+
+#include <cstdio>
+
+#include "tool/CountReportWriter.h"
+#include "tool/JsonReportWriter.h"
+#include "tool/OutputOptions.h"
+#include "tool/TextReportWriter.h"
+
+class SearchSession;
+
+/// Owns the writer of a run and tells the session where its reports and prompt go: the text
+/// reports (with context and colour), JSON Lines or counts on the output; the prompt on the
+/// output, or with JSON on standard error and only for a terminal, or nowhere when the strings
+/// were given before the run.
+class SearchOutput {
+public:
+    /// Writes to `output`; `colour` is the decision of colourWanted.
+    SearchOutput(const OutputOptions& options, std::FILE* output, bool colour);
+
+    SearchOutput(const SearchOutput&) = delete;
+    SearchOutput& operator=(const SearchOutput&) = delete;
+
+    /// Gives `session` this writer and its prompt stream; `errors` is standard error, and
+    /// `inputIsTerminal` whether standard input is a terminal.
+    void attach(SearchSession& session, bool inputIsTerminal, std::FILE* errors);
+
+    /// Whether the matched bytes are coloured: always, never, or for `automatic` when the
+    /// output is a terminal, `term` (TERM, none when unset) is not "dumb" and `noColor`
+    /// (NO_COLOR) is unset.
+    static bool colourWanted(OutputOptions::Colour when, bool outputIsTerminal, const char* term,
+                             const char* noColor);
+    /// WHEN of the colour option: "never", "always" or "auto"; false for anything else.
+    static bool parseColour(const char* when, OutputOptions::Colour& colour);
+    /// N of the context option: decimal digits only, a number past INT_MAX taken as INT_MAX;
+    /// false for anything else.
+    static bool parseContext(const char* text, int& lines);
+
+private:
+    OutputOptions options;
+    TextReportWriter text;
+    JsonReportWriter json;
+    CountReportWriter count;
+};
+
+#endif
