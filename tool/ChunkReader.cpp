@@ -4,12 +4,22 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace {
 
 constexpr std::size_t inputSize = 16384;
+
+// zlib's state and window come from the same non-throwing new as every other block of the
+// tool, so that a decompressor without memory is the memory rule like any other.
+voidpf allocate(voidpf /*opaque*/, uInt items, uInt size) {
+    if (size != 0 && items > SIZE_MAX / size) return Z_NULL;
+    return new (std::nothrow) unsigned char[std::size_t{items} * size];
+}
+
+void release(voidpf /*opaque*/, voidpf block) { delete[] static_cast<unsigned char*>(block); }
 
 }  // namespace
 
@@ -38,6 +48,8 @@ ChunkReader::Opened ChunkReader::open(const char* path) {
     inflater->stream.next_in = inflater->input;
     inflater->stream.avail_in = 2;
     headSize = 0;
+    inflater->stream.zalloc = allocate;
+    inflater->stream.zfree = release;
     // 16 above the window bits: a gzip header and trailer, checked by zlib.
     const int code = inflateInit2(&inflater->stream, 16 + MAX_WBITS);
     if (code != Z_OK) {
@@ -71,6 +83,13 @@ void ChunkReader::close() {
 bool ChunkReader::read(char* chunk, std::size_t capacity, std::size_t& got) {
     got = 0;
     return inflating ? readCompressed(chunk, capacity, got) : readPlain(chunk, capacity, got);
+}
+
+bool ChunkReader::drain(char* chunk, std::size_t capacity) {
+    std::size_t got = capacity;
+    while (got == capacity)
+        if (!read(chunk, capacity, got)) return false;
+    return true;
 }
 
 bool ChunkReader::readPlain(char* chunk, std::size_t capacity, std::size_t& got) {

@@ -28,6 +28,8 @@ public:
     /// data. False when the file could not be read or a compressed stream is damaged (reason()
     /// says why) or when memory ran out (outOfMemory()).
     bool read(char* chunk, std::size_t capacity, std::size_t& got);
+    /// Reads on to the end of the data through `chunk`, whose bytes are dropped; false as read.
+    bool drain(char* chunk, std::size_t capacity);
     void close();
 
     bool compressed() const { return inflating; }

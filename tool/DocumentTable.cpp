@@ -51,6 +51,7 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
     char* errorText = nullptr;
     int errorLine = 0;
     bool readFailed = false;
+    bool starved = false;  // the decompressor ran out of memory
     bool accepted = true;
     bool isFinal;
     do {
@@ -58,18 +59,26 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
         // After an error the document is dropped whatever the parser would say, so the bytes
         // of this chunk are not parsed.
         if (!file.read(chunk, chunkSize, got)) {
-            if (file.outOfMemory()) {
-                delete document;
-                slots[slot] = nullptr;
-                return false;
-            }
-            readFailed = true;
+            starved = file.outOfMemory();
+            readFailed = !starved;
             break;
         }
         isFinal = got < static_cast<std::size_t>(chunkSize);
         errorLine = 0;  // stays 0 when the failure carries no line
         accepted = parser.parse(chunk, static_cast<int>(got), isFinal, errorText, &errorLine);
     } while (!isFinal && accepted);
+    // Bytes of a damaged stream may reach the parser before the stream's check fails: the rest
+    // is read, so that a damaged file is reported as one and not blamed on its bytes.
+    if (!accepted && file.compressed() && !file.drain(chunk, chunkSize)) {
+        starved = file.outOfMemory();
+        readFailed = !starved;
+    }
+    if (starved) {
+        delete[] errorText;
+        delete document;
+        slots[slot] = nullptr;
+        return false;
+    }
 
     // A kept document that lost a child or a piece of text would be searched as if whole.
     const bool kept = !readFailed && accepted;

@@ -147,25 +147,37 @@ TEST(ChunkReader, DamagedStreamIsAReadFailureWithZlibsReason) {
     }
 }
 
-// A compressed play loads as its plain file does; a damaged one is reported and its slot stays
-// empty while loading goes on.
+// A compressed play loads as its plain file does; a damaged one is reported as unreadable (also
+// when its bytes fail to parse before the damage shows) and its slot stays empty, while
+// loading goes on; bad XML in a sound stream is a parse failure as ever.
 TEST(ChunkReader, DocumentTableLoadsCompressedPlays) {
     const std::string play = contentsOf(fixture("alpha.xml"));
     const BytesFile good(gzipped(play));
     std::string cut = gzipped(play);
     cut.resize(cut.size() - 10);
     const BytesFile damaged(cut);
+    const std::string badXml = "<PLAY><</PLAY>" + std::string(3000, ' ');
+    std::string badXmlBadCheck = gzipped(badXml);
+    badXmlBadCheck[badXmlBadCheck.size() - 6] ^= 0x55;
+    const BytesFile parsedThenDamaged(badXmlBadCheck);
+    const BytesFile soundButBadXml(gzipped(badXml));
     const std::string plainPath = fixture("alpha.xml");
-    const char* paths[] = {good.path.c_str(), damaged.path.c_str(), plainPath.c_str()};
+    const char* paths[] = {good.path.c_str(), damaged.path.c_str(), parsedThenDamaged.path.c_str(),
+                           soundButBadXml.path.c_str(), plainPath.c_str()};
     CapturedStream messages;
     DocumentTable table;
-    ASSERT_TRUE(table.load(3, paths, messages.get()));
+    ASSERT_TRUE(table.load(5, paths, messages.get()));
     EXPECT_EQ(messages.contents(),
               "Parsing file : " + good.path + "\nParsing file : " + damaged.path +
                   "\nFailed to read file " + damaged.path +
-                  "\n\terror: unexpected end of file\nParsing file : " + plainPath + "\n");
-    ASSERT_EQ(table.slotCount(), 3);
-    EXPECT_NE(table.slotArray()[0], nullptr);
-    EXPECT_EQ(table.slotArray()[1], nullptr);
-    EXPECT_NE(table.slotArray()[2], nullptr);
+                  "\n\terror: unexpected end of file\nParsing file : " + parsedThenDamaged.path +
+                  "\nFailed to read file " + parsedThenDamaged.path +
+                  "\n\terror: incorrect data check\nParsing file : " + soundButBadXml.path +
+                  "\nFailed to parse file " + soundButBadXml.path +
+                  "\n\tline: 1\n\terror: not well-formed (invalid token)\nParsing file : " +
+                  plainPath + "\n");
+    ASSERT_EQ(table.slotCount(), 5);
+    const bool kept[] = {true, false, false, false, true};
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(table.slotArray()[slot] != nullptr, kept[slot]) << slot;
 }

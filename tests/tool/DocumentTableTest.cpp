@@ -88,8 +88,8 @@ extern "C" std::FILE* fopen(const char* path, const char* mode) {
 namespace {
 
 /// Loads the fixture twice; the `starved`-th allocation fails. Empty when load gave false.
-std::string load(long starved, bool& loaded) {
-    const std::string path = std::string(PLAYSEARCH_FIXTURES_DIR) + "/alpha.xml";
+std::string load(const char* name, long starved, bool& loaded) {
+    const std::string path = fixture(name);
     const char* const paths[] = {path.c_str(), path.c_str()};
     CapturedStream messages;
     starveAllocation(starved);
@@ -107,18 +107,25 @@ std::string load(long starved, bool& loaded) {
 }  // namespace
 
 // Every allocation of the load in turn fails: either loading says so, or both trees are whole.
+// The compressed file's decompressor takes its memory the same way.
 TEST(DocumentTable, LoadGivesFalseOrEveryTreeWhole) {
     bool loaded = false;
-    const std::string whole = load(0, loaded);
+    const std::string plain = load("alpha.xml", 0, loaded);
     ASSERT_TRUE(loaded);
-    const long allocations = allocationsSinceStarving();
-    // Pooled, each document asks the heap for its chunks alone; on the plain heap (CI's sanitizer
-    // build) for every element, array and text.
-    ASSERT_GT(allocations, DocumentStorage().pooled() ? 3 : 20);
-    for (long n = 1; n <= allocations; ++n) {
-        const std::string trees = load(n, loaded);
-        if (loaded) {
-            EXPECT_EQ(trees, whole) << "allocation " << n << " failed";
+    for (const char* name : {"alpha.xml", "alpha.xml.gz"}) {
+        SCOPED_TRACE(name);
+        const std::string whole = load(name, 0, loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(whole, plain);
+        const long allocations = allocationsSinceStarving();
+        // Pooled, each document asks the heap for its chunks alone; on the plain heap (CI's
+        // sanitizer build) for every element, array and text.
+        ASSERT_GT(allocations, DocumentStorage().pooled() ? 3 : 20);
+        for (long n = 1; n <= allocations; ++n) {
+            const std::string trees = load(name, n, loaded);
+            if (loaded) {
+                EXPECT_EQ(trees, whole) << "allocation " << n << " failed";
+            }
         }
     }
 }
