@@ -11,6 +11,10 @@
 namespace {
 
 constexpr std::size_t inputSize = 16384;
+// Inflating into room of this size and handing out chunks from it keeps zlib on its fast path,
+// which needs some hundreds of bytes of room; straight into 1024-byte chunks the whole load of
+// a compressed corpus took some 15 % longer.
+constexpr std::size_t outputSize = 65536;
 
 // zlib's state and window come from the same non-throwing new as every other block of the
 // tool, so that a decompressor without memory is the memory rule like any other.
@@ -26,6 +30,10 @@ void release(voidpf /*opaque*/, voidpf block) { delete[] static_cast<unsigned ch
 struct ChunkReader::Inflater {
     z_stream stream{};
     unsigned char input[inputSize];
+    unsigned char output[outputSize];
+    std::size_t outputAt = 0;   ///< the next byte of `output` to hand out
+    std::size_t outputEnd = 0;  ///< the end of what `output` holds
+    bool finished = false;      ///< the data ended where a member did
 };
 
 ChunkReader::Opened ChunkReader::open(const char* path) {
@@ -113,18 +121,36 @@ bool ChunkReader::refill() {
 }
 
 bool ChunkReader::readCompressed(char* chunk, std::size_t capacity, std::size_t& got) {
+    while (got < capacity) {
+        if (inflater->outputAt == inflater->outputEnd) {
+            if (inflater->finished) break;  // the end of the data: a short chunk
+            if (!inflateMore()) return false;
+            continue;
+        }
+        std::size_t size = inflater->outputEnd - inflater->outputAt;
+        if (size > capacity - got) size = capacity - got;
+        std::memcpy(chunk + got, inflater->output + inflater->outputAt, size);
+        inflater->outputAt += size;
+        got += size;
+    }
+    return true;
+}
+
+bool ChunkReader::inflateMore() {
     z_stream& stream = inflater->stream;
-    stream.next_out = reinterpret_cast<unsigned char*>(chunk);
-    stream.avail_out = static_cast<uInt>(capacity);
+    stream.next_out = inflater->output;
+    stream.avail_out = static_cast<uInt>(outputSize);
     while (stream.avail_out > 0) {
         if (stream.avail_in == 0) {
             if (!refill()) return false;
             if (stream.avail_in == 0) {
                 // The end of the file: whole only where a member has just ended.
-                got = capacity - stream.avail_out;
-                if (streamEnded) return true;
-                why = "unexpected end of file";
-                return false;
+                if (!streamEnded) {
+                    why = "unexpected end of file";
+                    return false;
+                }
+                inflater->finished = true;
+                break;
             }
         }
         streamEnded = false;
@@ -138,7 +164,8 @@ bool ChunkReader::readCompressed(char* chunk, std::size_t capacity, std::size_t&
             return failStream(code);
         }
     }
-    got = capacity;
+    inflater->outputAt = 0;
+    inflater->outputEnd = outputSize - stream.avail_out;
     return true;
 }
 

@@ -42,6 +42,9 @@ public:
 private:
     bool readPlain(char* chunk, std::size_t capacity, std::size_t& got);
     bool readCompressed(char* chunk, std::size_t capacity, std::size_t& got);
+    /// Decompresses the next bytes into the decompressor's room; false on a damaged stream or a
+    /// read error.
+    bool inflateMore();
     /// Refills the compressed input; false on a read error.
     bool refill();
     bool failRead();
