@@ -133,6 +133,9 @@ int LineEditor::nextKey(wchar_t& key) {
             endOfInput = true;
             return 0;
         }
+        // libedit's handler of a resize is set up again only by its own reader, once it has
+        // run: look for a new size before every key instead.
+        el_resize(editor);
         unsigned char byte = 0;
         const ssize_t got = read(terminal, &byte, 1);
         if (got == 1) {
