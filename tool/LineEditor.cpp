@@ -21,6 +21,10 @@ constexpr wchar_t byteKeyBase = 0xDC00;
 
 bool isByteKey(wchar_t key) { return key >= byteKeyBase && key <= byteKeyBase + 0xFF; }
 
+// The editor takes a character below 256 for a key of its map, and U+0080 to U+009F are its
+// meta keys there (U+0088 deletes a word): the bytes of such a character stand for themselves.
+bool isMetaKey(wchar_t key) { return key >= 0x80 && key < 0xA0; }
+
 // The tool writes its own prompt, so that it stays the same bytes on every kind of input.
 char* noPrompt(EditLine* /*editor*/) {
     static char empty[] = "";
@@ -121,7 +125,8 @@ int LineEditor::nextKey(wchar_t& key) {
             if (!incomplete || inputEnded || keyByteCount == sizeof keyBytes) {
                 // A character (a zero byte is one, of one byte); else the first byte stands for
                 // itself, and the decoding starts again at the next.
-                const bool character = used <= keyByteCount && !isByteKey(decoded);
+                const bool character =
+                    used <= keyByteCount && !isByteKey(decoded) && !isMetaKey(decoded);
                 const std::size_t taken = character && used > 0 ? used : 1;
                 key = character ? decoded : byteKeyBase + keyBytes[0];
                 keyByteCount -= taken;

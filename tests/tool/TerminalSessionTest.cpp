@@ -122,6 +122,8 @@ TEST_F(TerminalSession, BytesThatAreNotUtf8AreSearchedAsTyped) {
         {"a lone lead byte", "\xc3", "\xc3"},
         {"a byte that never starts a character", "wind\xff", "wind\xff"},
         {"a lead byte cut short", "w\xe2\x80ind", "w\xe2\x80ind"},
+        // A C1 control, which the editor would take for a key that deletes the word before it.
+        {"a control character of two bytes", "wind\xc2\x88", "wind\xc2\x88"},
         // A continuation byte, then its lead byte typed before it: together they are the
         // character again, and find it.
         {"bytes that become a character", "caf\xa9" + left + "\xc3" + end + " door",
