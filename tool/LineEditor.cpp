@@ -151,13 +151,15 @@ int LineEditor::nextKey(wchar_t& key) {
             inputEnded = true;
             continue;
         }
-        if (errno == EINTR) continue;  // a signal libedit handled (a resize, say)
+        const int failure = errno;
+        if (failure == EINTR) continue;  // a signal libedit handled (a resize, say)
         // A terminal left non-blocking by another program is read blocking, as libedit does.
-        const int flags = errno == EAGAIN || errno == EWOULDBLOCK ? fcntl(terminal, F_GETFL) : -1;
+        const int flags =
+            failure == EAGAIN || failure == EWOULDBLOCK ? fcntl(terminal, F_GETFL) : -1;
         if (flags != -1 && (flags & O_NONBLOCK) != 0 &&
             fcntl(terminal, F_SETFL, flags & ~O_NONBLOCK) == 0)
             continue;
-        readFailure = errno != 0 ? errno : EIO;
+        readFailure = failure != 0 ? failure : EIO;
         return -1;
     }
 }
