@@ -30,6 +30,7 @@ struct DocumentTable::Outcome {
     int errorLine = 0;          ///< parseFailed: 0 when the failure carries no line
     char* errorText = nullptr;  ///< parseFailed: the parser's, owned; none when it had no memory
     bool done = false;          ///< In a parallel load: the outcome is final.
+    bool held = false;          ///< Its worker was held inside it by holdWorkerOutOfMemory.
 };
 
 /// What the threads of one parallel load share; every field under `lock` but the first two.
@@ -218,7 +219,9 @@ bool DocumentTable::loadInParallel(const char* const* paths, std::FILE* messages
 
     // The files in path order, each reported once it is done, by this thread alone.
     bool whole = true;
-    for (int slot = 0; slot < count && whole; ++slot) {
+    int reported = 0;
+    for (; reported < count && whole; ++reported) {
+        const int slot = reported;
         Outcome outcome;
         {
             std::unique_lock<std::mutex> hold(load.lock);
@@ -246,8 +249,18 @@ bool DocumentTable::loadInParallel(const char* const* paths, std::FILE* messages
             threads[w].join();
         }
     }
-    // The files parsed after the one that stopped the load are never reported.
-    for (int slot = 0; slot < count; ++slot) delete[] outcomes[slot].errorText;
+    // The table holds what one file after the other would hold: none of the files parsed after
+    // the one that stopped the load. A held worker's document is left to the end of the
+    // process, since that worker stopped inside it.
+    for (int slot = 0; slot < count; ++slot) {
+        if (outcomes[slot].held) {
+            slots[slot] = nullptr;
+        } else if (slot >= reported) {
+            delete slots[slot];
+            slots[slot] = nullptr;
+        }
+        delete[] outcomes[slot].errorText;
+    }
     delete[] threads;
     delete[] held;
     delete[] outcomes;
@@ -288,6 +301,7 @@ void DocumentTable::holdWorkerOutOfMemory() {
         if (place.slot >= 0) {
             load.outcomes[place.slot].kind = Outcome::Kind::outOfMemory;
             load.outcomes[place.slot].done = true;
+            load.outcomes[place.slot].held = true;
         }
         load.held[place.worker] = true;
         load.stopping = true;

@@ -36,8 +36,7 @@ public:
     /// for a table's load, it marks that thread's file as out of memory and never returns: the
     /// thread then waits for the end of the process, and the load gives false once the files
     /// before are reported (or goes on to report an earlier file's lack first). On any other
-    /// thread it returns at once. A table whose worker was held this way is not to be destroyed:
-    /// that worker stopped inside its document.
+    /// thread it returns at once. The held worker's document is left to the end of the process.
     static void holdWorkerOutOfMemory();
 
     int slotCount() const { return count; }
