@@ -173,6 +173,14 @@ TEST(EndToEndJobs, FourJobsWriteWhatOneWrites) {
         EXPECT_EQ(result.standardError, expected.standardError);
         EXPECT_EQ(result.standardOutput, expected.standardOutput);
         EXPECT_EQ(result.status, expected.status);
+        if (round == 0) {
+            // As many workers as the cores there are, however many that is.
+            fourJobs[0] = "--jobs=0";
+            const ToolResult everyCore = runTool(scratch.path.string(), fourJobs, input);
+            EXPECT_EQ(everyCore.standardError, expected.standardError);
+            EXPECT_EQ(everyCore.standardOutput, expected.standardOutput);
+            EXPECT_EQ(everyCore.status, expected.status);
+        }
     }
 }
 
