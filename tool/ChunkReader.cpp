@@ -84,7 +84,7 @@ void ChunkReader::close() {
     headSize = 0;
     headGiven = 0;
     error = 0;
-    why = "";
+    why = nullptr;
     noMemory = false;
 }
 
@@ -170,9 +170,13 @@ bool ChunkReader::inflateMore() {
 }
 
 bool ChunkReader::failRead() {
-    const int number = errno != 0 ? errno : EIO;
-    why = std::strerror(number);
+    error = errno != 0 ? errno : EIO;
     return false;
+}
+
+const char* ChunkReader::reason() const {
+    if (why != nullptr) return why;
+    return std::strerror(error != 0 ? error : EIO);
 }
 
 bool ChunkReader::failStream(int code) {

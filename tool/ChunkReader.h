@@ -25,18 +25,20 @@ public:
     /// Opens `path` for reading, in text mode.
     Opened open(const char* path);
     /// Fills `chunk` with up to `capacity` bytes, `got` of them; fewer only at the end of the
-    /// data. False when the file could not be read or a compressed stream is damaged (reason()
-    /// says why) or when memory ran out (outOfMemory()).
+    /// data. False when the file could not be read (errorNumber()), a compressed stream is
+    /// damaged (streamReason()) or memory ran out (outOfMemory()).
     bool read(char* chunk, std::size_t capacity, std::size_t& got);
     /// Reads on to the end of the data through `chunk`, whose bytes are dropped; false as read.
     bool drain(char* chunk, std::size_t capacity);
     void close();
 
     bool compressed() const { return inflating; }
-    /// The errno value of a failed open.
+    /// The errno value of a failed open or read; 0 when the stream was damaged.
     int errorNumber() const { return error; }
-    /// Why the last read failed: the system's or the decompressor's reason.
-    const char* reason() const { return why; }
+    /// The decompressor's reason for a damaged stream, a static text; none for other failures.
+    const char* streamReason() const { return why; }
+    /// Why the last read failed, in words: the decompressor's reason or the system's.
+    const char* reason() const;
     bool outOfMemory() const { return noMemory; }
 
 private:
@@ -60,7 +62,7 @@ private:
     std::size_t headSize = 0;   ///< bytes read into `head`: a plain file's first bytes
     std::size_t headGiven = 0;  ///< of them, handed on already
     int error = 0;
-    const char* why = "";
+    const char* why = nullptr;
     bool noMemory = false;
 };
 

@@ -2,7 +2,6 @@
 #include "tool/SearchStringList.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -52,24 +51,24 @@ void SearchStringList::addLines(const std::string& text) {
             keep(text.substr(start));  // the last line, without a line feed: its bytes as they are
             return;
         }
-        std::size_t end = lineFeed;
-        if (end > start && text[end - 1] == '\r') --end;
-        keep(text.substr(start, end - start));
+        keep(text.substr(start, lineFeed - start));
         start = lineFeed + 1;
     }
 }
 
 void SearchStringList::keep(std::string line) {
     // What would end a typed search is passed over here: the run ends after the last string.
-    if (line.empty() || line[0] == '\0') return;
+    if (line.empty() || line == "\r" || line[0] == '\0') return;
     strings.push_back(std::move(line));
 }
 
-bool SearchStringList::readLine(const char*& line, int& length, int& readError) {
+bool SearchStringList::readPiece(const char*& bytes, std::size_t& length, bool& lineEnded,
+                                 int& readError) {
     readError = 0;
     if (next == strings.size()) return false;
     const std::string& string = strings[next++];
-    line = string.data();
-    length = string.size() > INT_MAX ? INT_MAX : static_cast<int>(string.size());
+    bytes = string.data();
+    length = string.size();
+    lineEnded = true;
     return true;
 }

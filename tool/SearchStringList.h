@@ -10,12 +10,12 @@
 #include "tool/LineSource.h"
 
 /// Strings and files of strings, one a line, handed to the session in the order given; after
-/// the last one the source ends, as the input does. A file's line is taken by the rules of a
-/// typed one (a carriage return before the line feed dropped, any length), except that a line
-/// that would end the search (empty, or starting with a zero byte) is passed over; an empty
-/// string given is passed over too. Every file is read whole by collect, before the run, so
-/// that all strings can be checked before anything is loaded. Memory through the tool's
-/// new-handler, which ends the run when it runs out.
+/// the last one the source ends, as the input does. Each is handed on as a line ended by a line
+/// feed, so the session's rules for a typed line apply (a carriage return at its end dropped,
+/// any length), except that a line that would end the search (empty once that carriage return
+/// is dropped, or starting with a zero byte) is passed over; so is an empty string given. Every
+/// file is read whole by collect, before the run, so that all strings can be checked before
+/// anything is loaded. Memory through the tool's new-handler, which ends the run when it runs out.
 class SearchStringList final : public LineSource {
 public:
     /// One search string, copied.
@@ -33,12 +33,13 @@ public:
     std::size_t count() const { return strings.size(); }
     const std::string& at(std::size_t index) const { return strings[index]; }
 
-    bool readLine(const char*& line, int& length, int& readError) override;
+    bool readPiece(const char*& bytes, std::size_t& length, bool& lineEnded,
+                   int& readError) override;
 
 private:
     /// Splits `text` into lines and keeps those that are searched.
     void addLines(const std::string& text);
-    /// Keeps a line that is searched.
+    /// Keeps a line that is searched, its carriage return left for the session to drop.
     void keep(std::string line);
 
     struct Given {

@@ -59,7 +59,7 @@ TEST(SearchStringList, FileLinesByTheTypedRulesWithoutEndingTheRun) {
         {"empty file", "", {}},
         {"line ends", "wind\nrain\r\nsnow", {"wind", "rain", "snow"}},
         {"empty lines passed over", "\n\nwind\n\r\n\nrain\n\n", {"wind", "rain"}},
-        {"carriage return only before a line feed", "a\rb\r\nlast\r", {"a\rb", "last\r"}},
+        {"one carriage return at a line's end", "a\rb\r\nc\r\r\nlast\r", {"a\rb", "c\r", "last"}},
         {"any length", x5000 + "\n", {x5000}},
         {"zero bytes", std::string("\0first\nab\0cd\n", 13), {std::string("ab\0", 3)}},
     };
