@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
                      strings.failedPath(), std::strerror(strings.errorNumber()));
         return finish(2, false);
     }
+    // A pattern check of the strings (strings.at(0) to strings.at(strings.count() - 1)) goes
+    // here, so that a bad one is reported with status 2 before anything is loaded.
     const std::vector<const char*>& paths = commandLine.paths();
     DocumentTable documents;
     if (!documents.load(static_cast<int>(paths.size()), paths.data(), stderr,

@@ -1,7 +1,9 @@
 // The built program at a terminal: line editing and history when both standard input and
 // output are terminals, and the plain reading of every other kind of input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -268,4 +270,29 @@ TEST_F(TerminalSession, NoEditingUnlessBothAreTerminals) {
         EXPECT_EQ(tool.wait(patience), 0);
         EXPECT_EQ(tool.output(), prompt + prompt);
     }
+}
+
+// With JSON on the output, a person at a terminal is asked on standard error, so that the output
+// holds JSON alone.
+TEST_F(TerminalSession, JsonAsksOnStandardError) {
+    TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"--json", "alpha.xml"}, TerminalTool::Pipe::output);
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    const auto errorsEndWith = [&](const std::string& text) {
+        for (int waited = 0; waited < patience * 100; ++waited) {
+            const std::string errors = tool.errors();
+            if (errors.size() >= text.size() &&
+                errors.compare(errors.size() - text.size(), text.size(), text) == 0)
+                return true;
+            usleep(10000);
+        }
+        return false;
+    };
+    ASSERT_TRUE(errorsEndWith(prompt)) << tool.errors();
+    tool.type("clock\r");
+    ASSERT_TRUE(errorsEndWith(prompt + prompt)) << tool.errors();
+    tool.type("\r");
+    EXPECT_EQ(tool.wait(patience), 0);
+    EXPECT_EQ(tool.errors(), "Parsing file : alpha.xml\n" + prompt + prompt);
+    EXPECT_EQ(tool.output().rfind("{\"search\":\"clock\",\"number\":1,", 0), 0u) << tool.output();
+    EXPECT_EQ(std::count(tool.output().begin(), tool.output().end(), '\n'), 1) << tool.output();
 }
