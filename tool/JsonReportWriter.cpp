@@ -106,10 +106,9 @@ bool JsonReportWriter::found(const FoundLine& line) {
     record += ']';
     if (options.context >= 0) {
         record += ",\"before\":[";
-        appendContext(hit, hit.lineIndex - options.context, hit.lineIndex);
+        appendContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex);
         record += "],\"after\":[";
-        const int last = hit.lineIndex + 1 + options.context;
-        appendContext(hit, hit.lineIndex + 1, last < hit.lineIndex ? hit.lineIndex : last);
+        appendContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex));
         record += ']';
     }
     record += "}}\n";

@@ -2,6 +2,8 @@
 #ifndef PLAYSEARCH_TOOL_REPORTOPTIONS_H
 #define PLAYSEARCH_TOOL_REPORTOPTIONS_H
 
+#include <climits>
+
 /// What the writers add to the plain report of a found line.
 struct ReportOptions {
     /// Lines of the same speech shown before and after the found line; negative for none, and
@@ -9,6 +11,13 @@ struct ReportOptions {
     int context = -1;
     /// Whether the matched bytes of a line row are wrapped in the terminal's bold red.
     bool colour = false;
+
+    /// The first line of context before line `line` (zero-based; maybe below 0, for the caller
+    /// to clip), and the end of the context after it, which never overflows.
+    int contextStart(int line) const { return line - context; }
+    int contextEnd(int line) const {
+        return context > INT_MAX - 1 - line ? INT_MAX : line + 1 + context;
+    }
 };
 
 #endif

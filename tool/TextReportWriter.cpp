@@ -56,13 +56,12 @@ bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* 
         writeRow(hit.speech->elementName(), hit.speechIndex + 1,
                  singleChildText(hit.speech->singleChild()));
     if (!written) return false;
-    if (options.context > 0 && !writeContext(hit, hit.lineIndex - options.context, hit.lineIndex))
+    if (options.context > 0 &&
+        !writeContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex))
         return false;
     if (!writeLineRow(hit)) return false;
     if (options.context > 0) {
-        const int last = hit.lineIndex + 1 + options.context;
-        if (!writeContext(hit, hit.lineIndex + 1, last < hit.lineIndex ? hit.lineIndex : last))
-            return false;
+        if (!writeContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex))) return false;
     }
     if (std::fputc('\n', output) == EOF) return failed();
     // A block written out earlier may have failed without a call here seeing it.

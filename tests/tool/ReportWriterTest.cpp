@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -187,7 +188,7 @@ TEST(JsonReports, ContextArraysWheneverContextIsAsked) {
     } cases[] = {
         {0, Json::array(), Json::array()},
         {1, {{{"number", 2}, {"text", "two"}}}, {{{"number", 4}, {"text", "four"}}}},
-        {3,
+        {INT_MAX,
          {{{"number", 1}, {"text", "one wind"}}, {{"number", 2}, {"text", "two"}}},
          {{{"number", 4}, {"text", "four"}}, {{"number", 5}, {"text", "five windy"}}}},
     };
