@@ -26,6 +26,8 @@ SearchSession::~SearchSession() {
     delete[] buffer;
 }
 
+void SearchSession::setLineMaps(const LineMap* given) { givenMaps = given; }
+
 void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
 
 SearchSession::Ending SearchSession::run() {
@@ -143,7 +145,8 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     // No text of a document holds a zero byte, so a string that does is found nowhere; the
     // empty string is no search.
     if (length == 0 || std::memchr(searchString, '\0', length) != nullptr) return 0;
-    if (viaMaps && !mapped) mapPlays();
+    if (viaMaps && givenMaps == nullptr && !mapped) mapPlays();
+    const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
     const SubstringFinder finder(searchString, length);
     for (int d = 0; d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
@@ -157,8 +160,8 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
             error = reports.errorNumber();
             return false;
         };
-        const bool whole = viaMaps && maps != nullptr && maps[d].built()
-                               ? maps[d].forEachHit(finder, reportHit)
+        const bool whole = viaMaps && table != nullptr && table[d].built()
+                               ? table[d].forEachHit(finder, reportHit)
                                : LineMap::walk(play, searchString, length, reportHit);
         if (!whole) return occurrence;
     }
