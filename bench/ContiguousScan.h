@@ -51,20 +51,17 @@ __attribute__((target("avx2"))) inline const char* vectorFind(const char* begin,
 /// The filter on the bytes at `first` and `second` (first < second < length) of the string.
 __attribute__((target("avx2"))) inline const char* pairFind(const char* begin, const char* end,
                                                             const char* needle, std::size_t length,
-                                                            std::size_t first,
-                                                            std::size_t second) {
+                                                            std::size_t first, std::size_t second) {
     const std::size_t span = static_cast<std::size_t>(end - begin);
     if (span < length) return nullptr;
     const __m256i a = _mm256_set1_epi8(needle[first]);
     const __m256i b = _mm256_set1_epi8(needle[second]);
     std::size_t at = 0;
     for (; at + length + 31 <= span; at += 32) {
-        const __m256i x =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + first));
-        const __m256i y =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + second));
-        auto mask = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(y, b))));
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + first));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + second));
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(y, b))));
         while (mask != 0) {
             const std::size_t place = at + static_cast<unsigned>(__builtin_ctz(mask));
             if (std::memcmp(begin + place, needle, length) == 0) return begin + place;
@@ -98,7 +95,9 @@ inline std::vector<std::size_t> byteCounts(const char* buffer, std::size_t size)
 /// that `counts` (from byteCounts) were taken of; a string of one byte gets 0 and 0.
 inline void rarestPair(const std::vector<std::size_t>& counts, const char* needle,
                        std::size_t length, std::size_t& first, std::size_t& second) {
-    const auto count = [&](std::size_t at) { return counts[static_cast<unsigned char>(needle[at])]; };
+    const auto count = [&](std::size_t at) {
+        return counts[static_cast<unsigned char>(needle[at])];
+    };
     first = 0;
     for (std::size_t at = 1; at < length; ++at)
         if (count(at) < count(first)) first = at;

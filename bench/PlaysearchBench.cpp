@@ -31,6 +31,7 @@
 #include "support/ChunkFeeder.h"
 #include "support/IgnoringHandler.h"
 #include "tool/SearchSession.h"
+#include "tool/SubstringFinder.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"
 
@@ -168,16 +169,18 @@ void flatScan(benchmark::State& state, const Query& query) {
     SearchFixture& fixture = searchFixture();
     for (auto _ : state) {
         int hits = 0;
-        for (const auto& text : fixture.texts) hits += std::strstr(text.get(), query.text) != nullptr;
+        for (const auto& text : fixture.texts)
+            hits += std::strstr(text.get(), query.text) != nullptr;
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
 }
 
-enum class Pass { memmem, firstAndLast, rarePair };
+enum class Pass { memmem, firstAndLast, rarePair, finder };
 
 /// One pass over every line text back to back: memmem, or the AVX2 filter on the string's first
-/// and last bytes or on its two bytes rarest in these texts.
+/// and last bytes or on its two bytes rarest in these texts, or the tool's own finder (its speed
+/// apart from where the tool's line texts lie).
 void contiguousScan(benchmark::State& state, const Query& query, Pass pass) {
     SearchFixture& fixture = searchFixture();
     if (pass != Pass::memmem && !floorscan::vectorAvailable()) {
@@ -187,10 +190,13 @@ void contiguousScan(benchmark::State& state, const Query& query, Pass pass) {
     const std::size_t length = std::strlen(query.text);
     std::size_t first = 0, second = 0;
     floorscan::rarestPair(fixture.counts, query.text, length, first, second);
-    const auto rare = [first, second](const char* b, const char* e, const char* n,
-                                      std::size_t m) {
+    const auto rare = [first, second](const char* b, const char* e, const char* n, std::size_t m) {
         return m == 1 ? floorscan::vectorFind(b, e, n, m)
                       : floorscan::pairFind(b, e, n, m, first, second);
+    };
+    const SubstringFinder finder(query.text, length);
+    const auto tool = [&finder](const char* b, const char* e, const char*, std::size_t) {
+        return finder.find(b, e);
     };
     const char* data = fixture.region.data();
     const std::size_t size = fixture.region.size();
@@ -200,8 +206,10 @@ void contiguousScan(benchmark::State& state, const Query& query, Pass pass) {
             lines = floorscan::countLines(data, size, query.text, length, floorscan::memmemFind);
         else if (pass == Pass::firstAndLast)
             lines = floorscan::countLines(data, size, query.text, length, floorscan::vectorFind);
-        else
+        else if (pass == Pass::rarePair)
             lines = floorscan::countLines(data, size, query.text, length, rare);
+        else
+            lines = floorscan::countLines(data, size, query.text, length, tool);
         benchmark::DoNotOptimize(lines);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
@@ -247,17 +255,19 @@ public:
     }
 
     void printRatios() {
-        std::printf("\nsearch / rare-byte pass over the same line texts back to back (ms):\n");
-        std::printf("%-22s %10s %10s %10s %8s %18s\n", "string", "search", "rare pass",
-                    "first-last", "ratio", "first-last / rare");
+        std::printf("\nagainst the rare-byte pass over the same line texts back to back (ms):\n");
+        std::printf("%-10s %9s %9s %9s %9s %10s %10s %10s\n", "string", "rare pass", "finder",
+                    "first-last", "search", "finder /", "first-last /", "search /");
         for (const Query& query : queries) {
             const std::string name = query.name;
-            const double ours = median("search/" + name);
             const double rare = median("rare-byte pass/" + name);
+            const double finder = median("finder pass/" + name);
             const double ends = median("first-and-last pass/" + name);
-            if (ours < 0 || rare <= 0 || ends < 0) continue;
-            std::printf("%-22s %10.3f %10.3f %10.3f %8.2f %18.2f\n", query.text, ours, rare, ends,
-                        ours / rare, ends / rare);
+            const double ours = median("search/" + name);
+            if (rare <= 0 || finder < 0 || ends < 0 || ours < 0) continue;
+            std::printf("%-10s %9.3f %9.3f %9.3f %9.3f %10.2f %10.2f %10.2f\n",
+                        ("'" + std::string(query.text) + "'").c_str(), rare, finder, ends, ours,
+                        finder / rare, ends / rare, ours / rare);
         }
         std::printf("(the common string's search also writes its reports, which no pass does)\n");
     }
@@ -296,11 +306,14 @@ int main(int argc, char** argv) {
                                          Pass::memmem)
                 ->Unit(unit);
         }
-        benchmark::RegisterBenchmark(("first-and-last pass/" + name).c_str(), contiguousScan,
-                                     query, Pass::firstAndLast)
+        benchmark::RegisterBenchmark(("first-and-last pass/" + name).c_str(), contiguousScan, query,
+                                     Pass::firstAndLast)
             ->Unit(unit);
         benchmark::RegisterBenchmark(("rare-byte pass/" + name).c_str(), contiguousScan, query,
                                      Pass::rarePair)
+            ->Unit(unit);
+        benchmark::RegisterBenchmark(("finder pass/" + name).c_str(), contiguousScan, query,
+                                     Pass::finder)
             ->Unit(unit);
         benchmark::RegisterBenchmark(("search/" + name).c_str(), search, query, true)->Unit(unit);
         benchmark::RegisterBenchmark(("line by line/" + name).c_str(), search, query, false)

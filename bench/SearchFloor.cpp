@@ -143,12 +143,10 @@ int main(int argc, char** argv) {
         const struct {
             const char* name;
             Method method;
-        } methods[] = {{"strstr", Method::strstrLines},
-                       {"memmem", Method::memmemLines},
-                       {"memchr", Method::memchrLines},
-                       {"region-memmem", Method::regionMemmem},
-                       {"region-vector", Method::regionVector},
-                       {"region-rare", Method::regionRare}};
+        } methods[] = {
+            {"strstr", Method::strstrLines},         {"memmem", Method::memmemLines},
+            {"memchr", Method::memchrLines},         {"region-memmem", Method::regionMemmem},
+            {"region-vector", Method::regionVector}, {"region-rare", Method::regionRare}};
         bool known = false;
         for (const auto& m : methods) {
             if (name == m.name) method = m.method, known = true;
