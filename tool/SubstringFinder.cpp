@@ -39,26 +39,34 @@ unsigned rankAt(const char* needle, std::size_t at) {
     return byteRanks.of[static_cast<unsigned char>(needle[at])];
 }
 
-/// The two places of the string whose bytes are rarest, `first` < `second`; of places that rank
-/// alike the first found, and for the second the one farthest from the other, since bytes that
-/// stand close together in a string tend to stand together in text as well.
+/// What standing side by side adds to a pair's rank sum: neighbouring bytes of a string tend to
+/// be neighbours in text as well ("th", "he"), so a pair apart is worth some commoner bytes.
+constexpr unsigned neighbourPenalty = 8;
+
+/// The two places of the string (`first` < `second`) whose bytes, by their ranks summed, are
+/// rarest together: the best pair apart, from the rarest byte at least two places before each
+/// place, or the best of neighbours, whichever sums lower. Linear in the string's length.
 void pickRarestPair(const char* needle, std::size_t length, std::size_t& first,
                     std::size_t& second) {
-    std::size_t rarest = 0;
-    for (std::size_t at = 1; at < length; ++at)
-        if (rankAt(needle, at) < rankAt(needle, rarest)) rarest = at;
-    std::size_t other = rarest == 0 ? length - 1 : 0;
-    const auto distance = [rarest](std::size_t at) {
-        return at > rarest ? at - rarest : rarest - at;
-    };
-    for (std::size_t at = 0; at < length; ++at) {
-        if (at == rarest) continue;
-        const unsigned rank = rankAt(needle, at);
-        const unsigned otherRank = rankAt(needle, other);
-        if (rank < otherRank || (rank == otherRank && distance(at) > distance(other))) other = at;
+    first = 0;
+    second = 1;
+    unsigned best = rankAt(needle, 0) + rankAt(needle, 1) + neighbourPenalty;
+    std::size_t rarestBefore = 0;  // of the places up to two before `at`
+    for (std::size_t at = 2; at < length; ++at) {
+        if (rankAt(needle, at - 2) < rankAt(needle, rarestBefore)) rarestBefore = at - 2;
+        const unsigned apart = rankAt(needle, rarestBefore) + rankAt(needle, at);
+        const unsigned side = rankAt(needle, at - 1) + rankAt(needle, at) + neighbourPenalty;
+        if (apart <= best) {
+            best = apart;
+            first = rarestBefore;
+            second = at;
+        }
+        if (side < best) {
+            best = side;
+            first = at - 1;
+            second = at;
+        }
     }
-    first = rarest < other ? rarest : other;
-    second = rarest < other ? other : rarest;
 }
 
 #ifdef PLAYSEARCH_FINDER_AVX2
