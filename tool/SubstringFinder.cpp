@@ -1,13 +1,96 @@
-// SubstringFinder: a filter on the string's two rarest bytes in AVX2, chosen at run time, with
-// memmem behind it; memchr and memmem elsewhere.
+// SubstringFinder: a filter on the string's two rarest bytes, written once with Highway and
+// dispatched at run time to the vectors this processor has; memchr and memmem behind it.
 #include "tool/SubstringFinder.h"
 
+#include <cstdint>
 #include <cstring>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define PLAYSEARCH_FINDER_AVX2 1
-#include <immintrin.h>
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(HWY_DISABLED_TARGETS)
+// Not the 512-bit targets (every x86 bit below AVX2's): 256 bits a step already scan at the
+// memory's speed, and each range's tail, tested place by place, would grow to 63 places.
+#define HWY_DISABLED_TARGETS (HWY_AVX2 - 1)
 #endif
+
+// This file is compiled once for every target Highway builds (foreach_target.h includes it
+// again for each); what is compiled once only stands under HWY_ONCE.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "tool/SubstringFinder.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// The order matters: foreach_target.h first.
+#include "hwy/cache_control.h"
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace playsearch_finder {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+/// The first place in [begin, end) where the `length` bytes of `needle` lie, at least two of
+/// them; candidates are the places where its bytes at `first` and `second` (first < second)
+/// both match, a vector of places a step.
+const char* findPair(const char* begin, const char* end, const char* needle, std::size_t length,
+                     std::size_t first, std::size_t second) {
+    const hn::ScalableTag<std::uint8_t> bytes;
+    const std::size_t lanes = hn::Lanes(bytes);
+    const std::size_t span = static_cast<std::size_t>(end - begin);
+    const auto* text = reinterpret_cast<const std::uint8_t*>(begin);
+    const auto firstByte = hn::Set(bytes, static_cast<std::uint8_t>(needle[first]));
+    const auto secondByte = hn::Set(bytes, static_cast<std::uint8_t>(needle[second]));
+    // Candidates that failed, each weighed by how much of the string its comparison may read:
+    // past a few dozen to start with and one for every 16 bytes scanned, the filter costs more
+    // than it saves, and memmem, whose time is linear whatever the string, takes the rest.
+    const std::size_t weight = 1 + length / 64;
+    std::size_t failed = 0;
+    std::size_t at = 0;
+    // A step tests the places from `at`: it reads a vector from `first` and from `second`
+    // places further on, all of it inside the range, since the bytes past its end may belong to
+    // no one (released room, another block).
+    for (; at + length + lanes - 1 <= span; at += lanes) {
+        // The ranges can be chunks spread over the heap, and the processor's own prefetching
+        // stops at the end of each page: asking a page ahead keeps the loads coming. A prefetch
+        // reads nothing, so asking past the range is harmless.
+        hwy::Prefetch(begin + at + 4096);
+        const auto candidates = hn::And(hn::Eq(hn::LoadU(bytes, text + at + first), firstByte),
+                                        hn::Eq(hn::LoadU(bytes, text + at + second), secondByte));
+        if (hn::AllFalse(bytes, candidates)) continue;
+        // One bit a place, in words of 64 places (Highway rounds the bytes it writes up to 8).
+        std::uint64_t bits[HWY_MAX_BYTES / 64 > 0 ? HWY_MAX_BYTES / 64 : 1] = {};
+        hn::StoreMaskBits(bytes, candidates, reinterpret_cast<std::uint8_t*>(bits));
+        for (std::size_t word = 0; word * 64 < lanes; ++word) {
+            for (std::uint64_t left = bits[word]; left != 0; left &= left - 1) {
+                const char* place =
+                    begin + at + 64 * word + static_cast<unsigned>(__builtin_ctzll(left));
+                if (std::memcmp(place, needle, length) == 0) return place;
+                failed += weight;
+            }
+        }
+        if (failed > 64 + at / 16) {
+            // Every place before the next step's has been tested.
+            const char* rest = begin + at + lanes;
+            return static_cast<const char*>(
+                memmem(rest, static_cast<std::size_t>(end - rest), needle, length));
+        }
+    }
+    // Fewer than a vector of places are left.
+    for (; at + length <= span; ++at) {
+        const char* place = begin + at;
+        if (place[first] == needle[first] && place[second] == needle[second] &&
+            std::memcmp(place, needle, length) == 0) {
+            return place;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace playsearch_finder
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace playsearch_finder {
+HWY_EXPORT(findPair);
+}  // namespace playsearch_finder
 
 namespace {
 
@@ -69,23 +152,20 @@ void pickRarestPair(const char* needle, std::size_t length, std::size_t& first,
     }
 }
 
-#ifdef PLAYSEARCH_FINDER_AVX2
-bool processorHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+/// Whether the target Highway dispatches to has vectors: without any, its filter would test
+/// one place a step, and memmem is faster.
+bool dispatchesToVectors() {
+    const std::int64_t targets = hwy::SupportedTargets() & HWY_TARGETS;
+    const std::int64_t best = targets & -targets;  // the lowest bit is the best target
+    return best != 0 && best != HWY_SCALAR && best != HWY_EMU128;
 }
-#endif
 
 }  // namespace
 
 SubstringFinder::SubstringFinder(const char* needle, std::size_t length, Method method)
     : needle(needle), length(length), scan(findPortable) {
     if (length >= 2) pickRarestPair(needle, length, first, second);
-#ifdef PLAYSEARCH_FINDER_AVX2
-    if (method == Method::best && processorHasAvx2()) scan = findVector;
-#else
-    static_cast<void>(method);
-#endif
+    if (method == Method::best && dispatchesToVectors()) scan = findVector;
 }
 
 const char* SubstringFinder::findPortable(const SubstringFinder& finder, const char* begin,
@@ -97,70 +177,12 @@ const char* SubstringFinder::findPortable(const SubstringFinder& finder, const c
     return static_cast<const char*>(memmem(begin, span, finder.needle, finder.length));
 }
 
-#ifdef PLAYSEARCH_FINDER_AVX2
-
-// Compiled for AVX2 alone, so that the rest of the program stays runnable on any x86-64; only
-// called where the processor has it.
-__attribute__((target("avx2"))) const char* SubstringFinder::findVector(
-    const SubstringFinder& finder, const char* begin, const char* end) {
-    const char* const needle = finder.needle;
-    const std::size_t length = finder.length;
-    const std::size_t span = static_cast<std::size_t>(end - begin);
-    // One byte: the C library's memchr is vectorised already.
-    if (length == 1) return static_cast<const char*>(std::memchr(begin, needle[0], span));
-    const std::size_t first = finder.first;
-    const std::size_t second = finder.second;
-    const __m256i firstByte = _mm256_set1_epi8(needle[first]);
-    const __m256i secondByte = _mm256_set1_epi8(needle[second]);
-    // Candidates that failed, each weighed by how much of the string its comparison may read:
-    // past a few dozen to start with and one for every 16 bytes scanned, the filter costs more
-    // than it saves, and memmem, whose time is linear whatever the string, takes the rest.
-    const std::size_t weight = 1 + length / 64;
-    std::size_t failed = 0;
-    std::size_t at = 0;
-    // A step tests the 32 places from `at`: it reads 32 bytes from `first` and from `second`
-    // places further on, all of them inside the range, since the bytes past its end may belong
-    // to no one (released room, another block).
-    for (; at + length + 31 <= span; at += 32) {
-        // The ranges can be chunks spread over the heap, and the processor's own prefetching
-        // stops at the end of each page: asking a page ahead keeps the loads coming. A prefetch
-        // reads nothing, so asking past the range is harmless.
-        __builtin_prefetch(begin + at + 4096);
-        const __m256i atFirst =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + first));
-        const __m256i atSecond =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + second));
-        auto candidates = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
-            _mm256_cmpeq_epi8(atFirst, firstByte), _mm256_cmpeq_epi8(atSecond, secondByte))));
-        while (candidates != 0) {
-            const char* place = begin + at + static_cast<unsigned>(__builtin_ctz(candidates));
-            if (std::memcmp(place, needle, length) == 0) return place;
-            failed += weight;
-            candidates &= candidates - 1;
-        }
-        if (failed > 64 + at / 16) {
-            // Every place before the next step's has been tested.
-            const char* rest = begin + at + 32;
-            return static_cast<const char*>(
-                memmem(rest, static_cast<std::size_t>(end - rest), needle, length));
-        }
-    }
-    // Fewer than 32 places are left.
-    for (; at + length <= span; ++at) {
-        const char* place = begin + at;
-        if (place[first] == needle[first] && place[second] == needle[second] &&
-            std::memcmp(place, needle, length) == 0) {
-            return place;
-        }
-    }
-    return nullptr;
-}
-
-#else
-
 const char* SubstringFinder::findVector(const SubstringFinder& finder, const char* begin,
                                         const char* end) {
-    return findPortable(finder, begin, end);
+    // One byte: the C library's memchr is vectorised already.
+    if (finder.length == 1) return findPortable(finder, begin, end);
+    return HWY_DYNAMIC_DISPATCH(playsearch_finder::findPair)(
+        begin, end, finder.needle, finder.length, finder.first, finder.second);
 }
 
 #endif

@@ -5,18 +5,18 @@
 
 #include <cstddef>
 
-/// Finds one string, byte for byte, in ranges of bytes. Where the processor has AVX2 (asked at
-/// run time, so the default build runs on any x86-64), candidates are the places where the
+/// Finds one string, byte for byte, in ranges of bytes. Candidates are the places where the
 /// string's two bytes that are rarest in text (by a fixed ranking of byte frequencies) both
-/// match, 32 places a step, each confirmed by comparing the whole string; when candidates keep
-/// failing (a string of common bytes only), the rest of the range goes to the C library's
-/// memmem, whose time is linear. On other processors memchr and memmem do all the work. Reads
-/// no byte outside the range it is given. Keeps the pointer to the string, not a copy.
+/// match, a vector of places a step in the widest vectors this processor has (asked at run time,
+/// so the default build runs on any x86-64), each confirmed by comparing the whole string; when
+/// candidates keep failing (a string of common bytes only), the rest of the range goes to the C
+/// library's memmem, whose time is linear. Without vectors, memchr and memmem do all the work.
+/// Reads no byte outside the range it is given. Keeps the pointer to the string, not a copy.
 class SubstringFinder {
 public:
     /// How the bytes are compared.
     enum class Method {
-        best,      ///< the vector filter where the processor has it, else portable
+        best,      ///< the vector filter where the processor has vectors, else portable
         portable,  ///< memchr and memmem alone
     };
 

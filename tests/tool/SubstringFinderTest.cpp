@@ -1,17 +1,22 @@
-// The substring finder against std::search: every method, string length and place, over random
-// bytes (with the range cut exactly, in a block of its own, so that a sanitizer sees any byte
-// read past it) and between two pages that cannot be read.
+// The substring finder against std::search: the portable method and the vector filter on every
+// target this processor runs, every string length and place, over random bytes (with the range
+// cut exactly, in a block of its own, so that a sanitizer sees any byte read past it) and
+// between two pages that cannot be read.
 #include "tool/SubstringFinder.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,7 +25,33 @@ const char* referenceFind(const char* begin, const char* end, const std::string&
     return at == end ? nullptr : at;
 }
 
-class SubstringFinderMethods : public testing::TestWithParam<SubstringFinder::Method> {};
+/// A method, and for the vector filter the one target it is dispatched to.
+struct Way {
+    SubstringFinder::Method method;
+    std::int64_t target;  ///< 0 for the portable method
+};
+
+void PrintTo(const Way& way, std::ostream* out) {
+    *out << (way.target == 0 ? "portable" : hwy::TargetName(way.target));
+}
+
+std::vector<Way> everyWay() {
+    std::vector<Way> ways = {{SubstringFinder::Method::portable, 0}};
+    for (std::int64_t target : hwy::SupportedAndGeneratedTargets())
+        ways.push_back({SubstringFinder::Method::best, target});
+    return ways;
+}
+
+class SubstringFinderMethods : public testing::TestWithParam<Way> {
+protected:
+    void SetUp() override {
+        if (GetParam().target != 0) hwy::SetSupportedTargetsForTest(GetParam().target);
+    }
+    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
+    static SubstringFinder finderOf(const std::string& needle) {
+        return SubstringFinder(needle.data(), needle.size(), GetParam().method);
+    }
+};
 
 /// Bytes to draw random texts from: a few common ones, so that candidates come often and the
 /// finder gives up its filter; English with a zero byte and bytes above 127; and rare ones.
@@ -59,7 +90,7 @@ TEST_P(SubstringFinderMethods, FindsWhatStdSearchFindsAtEveryPlaceAndLength) {
                 for (std::size_t i = 0; i < length; ++i) needle += bytes[random() % bytes.size()];
             }
             if (needle.find('\0') != std::string::npos) continue;  // strings never hold one
-            const SubstringFinder finder(needle.data(), needle.size(), GetParam());
+            const SubstringFinder finder = finderOf(needle);
             // Ranges cut at both ends, down to ones shorter than the string.
             for (std::size_t from = 0; from <= size && from < 40; from += 1 + from / 4) {
                 for (std::size_t cut : {std::size_t{0}, std::size_t{1}, size / 2}) {
@@ -83,7 +114,7 @@ TEST_P(SubstringFinderMethods, FindsAStringOfCommonBytesWhereverTheFilterGivesUp
     } cases[] = {
         {'e', "ee e"}, {'e', "e eeeeeeeee"}, {' ', "  t "}, {'a', std::string(90, 'a') + "t"}};
     for (const auto& c : cases) {
-        const SubstringFinder finder(c.needle.data(), c.needle.size(), GetParam());
+        const SubstringFinder finder = finderOf(c.needle);
         for (std::size_t at = 0; at < 400; ++at) {
             std::string text(600, c.fill);
             text.replace(at, c.needle.size(), c.needle);
@@ -125,7 +156,7 @@ TEST_P(SubstringFinderMethods, ReadsNothingOutsideItsRange) {
         std::string(2 * page, 'e'),
     };
     for (const std::string& needle : strings) {
-        const SubstringFinder finder(needle.data(), needle.size(), GetParam());
+        const SubstringFinder finder = finderOf(needle);
         // The whole page, and ranges that end at its end or begin at its start.
         for (std::size_t cut = 0; cut < 70; cut += 3) {
             const std::pair<const char*, const char*> ranges[] = {{text + cut, text + page},
@@ -140,10 +171,9 @@ TEST_P(SubstringFinderMethods, ReadsNothingOutsideItsRange) {
     munmap(mapping, 3 * page);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMethod, SubstringFinderMethods,
-                         testing::Values(SubstringFinder::Method::best,
-                                         SubstringFinder::Method::portable),
-                         [](const testing::TestParamInfo<SubstringFinder::Method>& method) {
-                             return method.param == SubstringFinder::Method::best ? "Best"
-                                                                                  : "Portable";
+INSTANTIATE_TEST_SUITE_P(EveryMethod, SubstringFinderMethods, testing::ValuesIn(everyWay()),
+                         [](const testing::TestParamInfo<Way>& way) {
+                             return way.param.target == 0
+                                        ? std::string("Portable")
+                                        : std::string(hwy::TargetName(way.param.target));
                          });
