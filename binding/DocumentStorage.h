@@ -16,10 +16,10 @@ class ChunkSource;
 ///   again for the next request of that class. Blocks under 8 bytes take just their bytes and are
 ///   not reused. Larger blocks come from the general heap one by one and go back to it when
 ///   released.
-/// - Line texts have chunks of their own, which hold nothing else: each new text starts where the
-///   last one ended, and the text at the end may grow there, so the texts lie back to back in the
-///   order they began. On a ChunkSource a text runs on into the chunk that follows its own when
-///   the source has that one to give, so texts stay back to back across chunks too.
+/// - Line texts have a region of their own, in chunks that hold nothing else: each new text starts
+///   where the last one ended, and the text at the end may grow there, so the texts lie back to
+///   back in the order they began. On a ChunkSource a text runs on into the chunk that follows its
+///   own when the source has that one to give, so texts stay back to back across chunks too.
 /// - Nothing throws: a request that cannot be met gives none and changes nothing. Chunks and large
 ///   blocks come from the non-throwing `new`, so an installed new-handler has its chance first.
 ///   Storages whose documents live together may instead take their chunks, of one small size,
