@@ -19,16 +19,13 @@ static_assert(ChunkSource::firstRegionSize % ChunkSource::chunkSize == 0 &&
               "a region holds whole chunks");
 static_assert(ChunkSource::largestRegionSize >= hugePage, "large regions have huge pages");
 
-void adviseHugePages(char* start, const char* end) {
-    // Only whole huge pages inside the region can be had, so only those are asked for.
-    const auto first = (reinterpret_cast<std::uintptr_t>(start) + hugePage - 1) &
-                       ~static_cast<std::uintptr_t>(hugePage - 1);
-    const auto last =
-        reinterpret_cast<std::uintptr_t>(end) & ~static_cast<std::uintptr_t>(hugePage - 1);
-    if (last <= first) return;
+void adviseHugePages(char* start, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // Only advice: where the kernel has no huge pages to give, ordinary ones serve.
-    madvise(start + (first - reinterpret_cast<std::uintptr_t>(start)), last - first, MADV_HUGEPAGE);
+    madvise(start, size, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)size;
 #endif
 }
 
@@ -50,21 +47,27 @@ ChunkSource::~ChunkSource() {
     }
 }
 
-bool ChunkSource::startRegion(Area& area) {
-    // A region for huge pages has one more huge page of chunks, so that its aligned part still
-    // holds its size whatever the heap's alignment; every byte of it is cut into chunks.
-    const bool huge = area.nextRegionSize >= hugePage;
-    const std::size_t chunkBytes = area.nextRegionSize + (huge ? hugePage : 0);
-    void* block = ::operator new(sizeof(Region) + chunkBytes, std::nothrow);
+bool ChunkSource::startRegion(Area& area, bool hugePages) {
+    // A region for huge pages has room to align its chunks to a huge page: the slack before them
+    // is never touched, so it takes address space but no memory.
+    const bool huge = hugePages && area.nextRegionSize >= hugePage;
+    const std::size_t slack = huge ? hugePage : 0;
+    void* block = ::operator new(sizeof(Region) + slack + area.nextRegionSize, std::nothrow);
     if (block == nullptr) return false;
     auto* region = static_cast<Region*>(block);
     region->next = area.regions;
-    region->bytes = sizeof(Region) + chunkBytes;
+    region->bytes = sizeof(Region) + slack + area.nextRegionSize;
     area.regions = region;
     area.cursor = reinterpret_cast<char*>(region + 1);
-    area.end = area.cursor + chunkBytes;
-    poisonRoom(area.cursor, chunkBytes);
-    if (huge) adviseHugePages(area.cursor, area.end);
+    if (huge) {
+        const std::uintptr_t after = reinterpret_cast<std::uintptr_t>(area.cursor);
+        const std::uintptr_t aligned =
+            (after + hugePage - 1) & ~static_cast<std::uintptr_t>(hugePage - 1);
+        area.cursor += aligned - after;
+    }
+    area.end = area.cursor + area.nextRegionSize;
+    poisonRoom(area.cursor, area.nextRegionSize);
+    if (huge) adviseHugePages(area.cursor, area.nextRegionSize);
     if (area.nextRegionSize < largestRegionSize) area.nextRegionSize *= 2;
     return true;
 }
@@ -77,7 +80,8 @@ void* ChunkSource::take(Use use) {
         std::memcpy(&area.freeChunks, chunk, sizeof area.freeChunks);
         return chunk;
     }
-    if (area.cursor == area.end && !startRegion(area)) return nullptr;
+    // Huge pages for the blocks alone (see the class).
+    if (area.cursor == area.end && !startRegion(area, use == Use::blocks)) return nullptr;
     void* chunk = area.cursor;
     area.cursor += chunkSize;
     unpoisonRoom(chunk, chunkSize);

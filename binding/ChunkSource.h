@@ -8,16 +8,19 @@
 /// of one size, carved one after another out of regions that the source asks of the heap as the
 /// documents grow. Each use has regions of its own: the storages' blocks (elements, child arrays,
 /// other texts) in one, their line texts in the other, so that the line texts of one document and
-/// then of the next lie in chunks that follow each other, with nothing between them.
+/// then of the next lie in chunks that follow each other, with nothing between them but the
+/// unfilled end of each document's last chunk.
 ///
 /// - The first region of each use is small and each further one twice the one before, up to
 ///   largestRegionSize: what a run asks of the system grows with its documents, and a small
 ///   document needs little more address space than its bytes.
-/// - From 2 MB on, a region has 2 MB more than its size, and the kernel is asked to back the part
-///   of it that is aligned to 2 MB with huge pages (on Linux, `madvise(MADV_HUGEPAGE)`): a large
-///   tree then costs a few page faults per 2 MB instead of one per 4 KB, and the processor's
-///   address cache covers far more of it. The smaller regions before keep ordinary pages, since
-///   a huge page is resident as a whole once touched.
+/// - From 2 MB on, a region of blocks is aligned to 2 MB, and the kernel is asked to back it with
+///   huge pages (on Linux, `madvise(MADV_HUGEPAGE)`): a large tree then costs a few page faults per
+///   2 MB instead of one per 4 KB, and the processor's address cache covers far more of the blocks,
+///   which are read in tree order, all over the regions. The smaller regions before keep ordinary
+///   pages, since a huge page is resident as a whole once touched; so do the line texts' regions,
+///   which are written and read in address order, where ordinary pages cost the address cache
+///   little, and whose newest huge page would be one more that counts in full.
 /// - Chunks are small for the same reason: the newest chunk of each document is filled only in
 ///   part, and the rest of it counts in the process's memory until the next block needs it.
 /// - Regions come from the non-throwing `new`, so a new-handler and an allocation-failure hook
@@ -71,7 +74,7 @@ private:
         std::size_t nextRegionSize = firstRegionSize;
     };
 
-    static bool startRegion(Area& area);
+    static bool startRegion(Area& area, bool hugePages);
     Area& areaFor(Use use) { return areas[use == Use::blocks ? 0 : 1]; }
 
     Area areas[2];

@@ -51,25 +51,31 @@ TEST(ChunkSource, ChunksAreWholeDistinctAndEachUseRunsOnAcrossRegions) {
     }
 }
 
-// A region of the largest size is reached in doubling steps and then stays at that size, with
-// room for its chunks (the test fills one past it).
+// Regions double up to the largest size and then stay at that size (the test fills one past it);
+// the large ones are aligned for huge pages.
 TEST(ChunkSource, RegionsGrowToTheLargestSize) {
     ChunkSource source;
     std::size_t breaks = 0;
     char* previous = nullptr;
     std::size_t taken = 0;
-    // 64 KB doubling to 32 MB, and one more of 32 MB: the chunks of the regions from 2 MB on
-    // hold 2 MB more each.
+    // 64 KB doubling to 32 MB, and one more of 32 MB.
     std::size_t expectedBytes = 0;
     std::size_t regions = 0;
     for (std::size_t size = ChunkSource::firstRegionSize; regions < 11;
          size = size < ChunkSource::largestRegionSize ? 2 * size : size, ++regions) {
-        expectedBytes += size + (size >= (std::size_t{2} << 20) ? std::size_t{2} << 20 : 0);
+        expectedBytes += size;
     }
     while (taken < expectedBytes + ChunkSource::chunkSize) {
         char* chunk = static_cast<char*>(source.take(Use::blocks));
         ASSERT_NE(chunk, nullptr);
-        if (previous != nullptr && chunk != previous + ChunkSource::chunkSize) ++breaks;
+        if (previous != nullptr && chunk != previous + ChunkSource::chunkSize) {
+            ++breaks;
+            // Regions of blocks from 2 MB on (the sixth on) begin at a huge page.
+            if (breaks >= 5) {
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk) % (std::size_t{2} << 20), 0u)
+                    << breaks;
+            }
+        }
         previous = chunk;
         taken += ChunkSource::chunkSize;
     }
