@@ -46,8 +46,8 @@ const char* findPair(const char* begin, const char* end, const char* needle, std
     // places further on, all of it inside the range, since the bytes past its end may belong to
     // no one (released room, another block).
     for (; at + length + lanes - 1 <= span; at += lanes) {
-        // The ranges can be chunks spread over the heap, and the processor's own prefetching
-        // stops at the end of each page: asking a page ahead keeps the loads coming. A prefetch
+        // A range runs over many pages, and the processor's own prefetching stops at the end of
+        // each page: asking a page ahead keeps the loads coming. A prefetch
         // reads nothing, so asking past the range is harmless.
         hwy::Prefetch(begin + at + 4096);
         const auto candidates = hn::And(hn::Eq(hn::LoadU(bytes, text + at + first), firstByte),
