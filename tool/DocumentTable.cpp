@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "plays/DocumentBuilder.h"
 #include "tool/ChunkReader.h"
+#include "tool/LineMap.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -57,6 +59,10 @@ struct DocumentTable::WorkerPlace {
 };
 
 DocumentTable::~DocumentTable() {
+    if (maps != nullptr) {
+        for (int i = 0; i < count; ++i) maps[i].~LineMap();
+        std::free(maps);
+    }
     for (int i = 0; i < count; ++i) delete slots[i];
     delete[] slots;
     delete[] workerChunks;
@@ -68,6 +74,9 @@ bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* mes
     if (slots == nullptr) return false;
     count = pathCount;
     for (int i = 0; i < count; ++i) slots[i] = nullptr;
+    maps = static_cast<LineMap*>(std::malloc(sizeof(LineMap) * static_cast<std::size_t>(count)));
+    if (maps != nullptr)
+        for (int i = 0; i < count; ++i) new (&maps[i]) LineMap();
 
     const int workers = jobs < count ? jobs : count;
     if (workers > 1) return loadInParallel(paths, messages, workers);
@@ -151,6 +160,8 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
     if (readFailed || !accepted) {
         delete document;
         slots[slot] = nullptr;
+    } else if (maps != nullptr && outcome.kind == Outcome::Kind::loaded) {
+        maps[slot].build(document->play());
     }
 }
 

@@ -29,6 +29,8 @@ SearchSession::~SearchSession() {
     delete[] buffer;
 }
 
+void SearchSession::setLineMaps(const LineMap* given) { givenMaps = given; }
+
 void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
 
 void SearchSession::setReportWriter(ReportWriter* given) {
@@ -168,7 +170,8 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     // No text of a document holds a zero byte, so a string that does is found nowhere; the
     // empty string is no search.
     const bool searchable = length != 0 && std::memchr(searchString, '\0', length) == nullptr;
-    if (searchable && viaMaps && !mapped) mapPlays();
+    if (searchable && viaMaps && givenMaps == nullptr && !mapped) mapPlays();
+    const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
     const SubstringFinder finder(searchString, searchable ? length : 0);
     for (int d = 0; searchable && d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
@@ -181,8 +184,8 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
             const FoundLine line{++occurrence, d + 1, path, play, hit};
             return writer->found(line) || writerFailed();
         };
-        const bool whole = viaMaps && maps != nullptr && maps[d].built()
-                               ? maps[d].forEachHit(finder, reportHit)
+        const bool whole = viaMaps && table != nullptr && table[d].built()
+                               ? table[d].forEachHit(finder, reportHit)
                                : LineMap::walk(play, searchString, length, reportHit);
         if (!whole) return occurrence;
     }

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     bool outputFailed = false;
     {
         SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
+        session.setLineMaps(documents.lineMaps());
         session.setPaths(paths.data());
         const bool colour =
             SearchOutput::colourWanted(options.output.colour, isatty(STDOUT_FILENO) == 1,
