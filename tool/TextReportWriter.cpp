@@ -70,13 +70,20 @@ bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* 
 }
 
 bool TextReportWriter::writeRow(const char* name, int number, const char* text) {
-    return writeRowStart(name, number, ':') && writeText(text, std::strlen(text)) &&
-           writeText("\n", 1);
+    return writeRowStart(name, number, ':') && writeText(text, std::strlen(text)) && writeLineEnd();
 }
 
 bool TextReportWriter::writeRowStart(const char* name, int number, char mark) {
     errno = 0;
-    if (std::fprintf(output, " %s %d%c ", name, number, mark) < 0) return failed();
+    // Each mark its own format: the rows are most of what a search writes.
+    if (std::fprintf(output, mark == ':' ? " %s %d: " : " %s %d- ", name, number) < 0)
+        return failed();
+    return true;
+}
+
+bool TextReportWriter::writeLineEnd() {
+    errno = 0;
+    if (std::fputc('\n', output) == EOF) return failed();
     return true;
 }
 
@@ -109,7 +116,7 @@ bool TextReportWriter::writeLineRow(const LineHit& hit) {
         }
         from = span.end > from ? span.end : from + 1;
     }
-    return writeText(text + shown, size - shown) && writeText("\n", 1);
+    return writeText(text + shown, size - shown) && writeLineEnd();
 }
 
 bool TextReportWriter::writeContext(const LineHit& hit, int first, int last) {
@@ -121,7 +128,7 @@ bool TextReportWriter::writeContext(const LineHit& hit, int first, int last) {
         if (line == nullptr) continue;
         const char* text = line->text() != nullptr ? line->text() : "";
         const bool written = writeRowStart(line->elementName(), l + 1, '-') &&
-                             writeText(text, std::strlen(text)) && writeText("\n", 1);
+                             writeText(text, std::strlen(text)) && writeLineEnd();
         if (!written) return false;
     }
     return true;

@@ -38,6 +38,7 @@ private:
     /// " NAME NUMBER" and the mark with its space.
     bool writeRowStart(const char* name, int number, char mark);
     bool writeText(const char* text, std::size_t size);
+    bool writeLineEnd();
     /// The found line's row, its matches wrapped when colour is asked for.
     bool writeLineRow(const LineHit& hit);
     /// The context rows of the lines [first, last) of the hit's speech.
