@@ -22,6 +22,7 @@
 #include "ContiguousScan.h"
 #include "PlayGenerator.h"
 #include "binding/ChunkSource.h"
+#include "binding/DocumentStorage.h"
 #include "plays/ActElement.h"
 #include "plays/DocumentBuilder.h"
 #include "plays/LineElement.h"
@@ -30,6 +31,7 @@
 #include "plays/SpeechElement.h"
 #include "support/ChunkFeeder.h"
 #include "support/IgnoringHandler.h"
+#include "tool/LineMap.h"
 #include "tool/SearchSession.h"
 #include "tool/SubstringFinder.h"
 #include "xml/XmlEventHandler.h"
@@ -233,6 +235,30 @@ void search(benchmark::State& state, const Query& query, bool mapped) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
 }
 
+/// Mapping every play's line texts, as the loader does after each document: the time, and what
+/// the maps and the storages hold against the line texts' bytes.
+void mapPlays(benchmark::State& state) {
+    SearchFixture& fixture = searchFixture();
+    std::vector<LineMap> maps(fixture.documents.size());
+    for (auto _ : state) {
+        for (std::size_t d = 0; d < maps.size(); ++d)
+            benchmark::DoNotOptimize(maps[d].build(fixture.documents[d]->play()));
+    }
+    std::size_t ranges = 0;
+    std::size_t tables = 0;
+    std::size_t reserved = 0;
+    for (std::size_t d = 0; d < maps.size(); ++d) {
+        ranges += maps[d].rangeCount();
+        tables += maps[d].tableBytes();
+        reserved += fixture.documents[d]->play()->documentContext().storage().reservedBytes();
+    }
+    const auto lineBytes = static_cast<double>(fixture.region.size());
+    state.counters["ranges/play"] = static_cast<double>(ranges) / static_cast<double>(maps.size());
+    state.counters["maps/text"] = static_cast<double>(tables) / lineBytes;
+    state.counters["storage/text"] = static_cast<double>(reserved) / lineBytes;
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
+}
+
 /// The console's report, and each benchmark's real time kept (the median over repetitions) so
 /// that the searches can be set against the rare-byte pass at the end.
 class RatioReporter final : public benchmark::ConsoleReporter {
@@ -294,6 +320,7 @@ int main(int argc, char** argv) {
     const auto unit = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("replayIntoNothing", replayIntoNothing);
     benchmark::RegisterBenchmark("bindThroughBuilder", bindThroughBuilder);
+    benchmark::RegisterBenchmark("map every play", mapPlays)->Unit(unit);
     for (std::size_t i = 0; i < sizeof queries / sizeof queries[0]; ++i) {
         const Query& query = queries[i];
         const std::string name = query.name;
