@@ -9,14 +9,23 @@
 #include "plays/DocumentBuilder.h"
 #include "tool/LineMap.h"
 #include "tool/LineSource.h"
+#include "tool/RegexMatcher.h"
 
 SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
-                             std::FILE* input, std::FILE* output)
+                             std::FILE* input, std::FILE* output, const MatchOptions& options,
+                             std::FILE* diagnostics)
     : documents(documents),
       documentCount(documentCount),
       input(input),
       output(output),
-      reports(output) {}
+      reports(output),
+      options(options),
+      diagnostics(diagnostics),
+      folder(options.ignoreCase, options.ignoreAccents) {
+    // Names that cannot be folded for lack of memory would filter wrongly: then none is kept,
+    // and no speech is accepted by a name it does not hold.
+    if (!speakers.set(options.speakers, folder)) end = Ending::outOfMemory;
+}
 
 SearchSession::~SearchSession() {
     if (maps != nullptr) {
@@ -139,6 +148,59 @@ int SearchSession::searchLineByLine(const char* searchString, std::size_t length
     return searchPlays(searchString, length, false);
 }
 
+void SearchSession::copyPlays() {
+    copied = true;
+    if (documentCount <= 0) return;
+    copies.reset(new (std::nothrow) TextCopy[static_cast<std::size_t>(documentCount)]);
+    if (copies == nullptr) return;
+    for (int d = 0; d < documentCount; ++d) {
+        if (documents[d] != nullptr) copies[static_cast<std::size_t>(d)].build(documents[d]->play(), folder, options.acrossLines);
+    }
+}
+
+std::size_t SearchSession::copyBytes() const {
+    std::size_t bytes = 0;
+    for (int d = 0; copies != nullptr && d < documentCount; ++d) bytes += copies[static_cast<std::size_t>(d)].bytes();
+    return bytes;
+}
+
+bool SearchSession::checkSearchString(const char* searchString, std::size_t length,
+                                      const MatchOptions& options, std::string& error) {
+    error.clear();
+    if (!options.regex) return true;
+    const TextFolder folder(options.ignoreCase, options.ignoreAccents);
+    return RegexMatcher::create(searchString, length, folder, options.ignoreCase, options.word,
+                                error) != nullptr ||
+           error.empty();
+}
+
+std::unique_ptr<Matcher> SearchSession::makeMatcher(const char* searchString, std::size_t length) {
+    std::string error;
+    std::unique_ptr<Matcher> made;
+    if (!options.regex && folder.folds()) {
+        HeapArray<char> folded;
+        if (!folder.fold(searchString, length, folded, nullptr)) return nullptr;
+        // A string of marks alone folds to nothing with -a, and finds nothing.
+        if (folded.size() == 0) return nullptr;
+        made = Matcher::create(folded.data(), folded.size(), options, error);
+    } else {
+        made = Matcher::create(searchString, length, options, error);
+    }
+    if (made == nullptr && !error.empty()) {
+        std::fprintf(diagnostics, "playsearch: bad regular expression: %s\n", error.c_str());
+        std::fflush(diagnostics);
+    }
+    return made;
+}
+
+void SearchSession::matchSpans(const LineHit& hit, std::vector<ByteSpan>& spans) {
+    spans.clear();
+    if (matcher == nullptr || hit.speech == nullptr) return;
+    const int only = options.acrossLines ? -1 : hit.lineIndex;
+    if (spanScratch.buildSpeech(hit.speech, folder, options.acrossLines, true, only))
+        spanScratch.spans(*matcher, hit.lineIndex, spans);
+}
+
 void SearchSession::mapPlays() {
     mapped = true;
     if (documentCount <= 0) return;
@@ -158,8 +220,12 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     // No text of a document holds a zero byte, so a string that does is found nowhere; the
     // empty string is no search.
     if (length == 0 || std::memchr(searchString, '\0', length) != nullptr) return 0;
-    if (viaMaps && !mapped) mapPlays();
-    const SubstringFinder finder(searchString, length);
+    matcher = makeMatcher(searchString, length);
+    if (matcher == nullptr) return 0;
+    const bool copying = options.needsCopy();
+    if (viaMaps && !copying && !mapped) mapPlays();
+    if (viaMaps && copying && !copied) copyPlays();
+    const SpeakerFilter* filter = speakers.active() ? &speakers : nullptr;
     for (int d = 0; d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
@@ -172,9 +238,17 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
             error = reports.errorNumber();
             return false;
         };
-        const bool whole = viaMaps && maps != nullptr && maps[d].built()
-                               ? maps[d].forEachHit(finder, reportHit)
-                               : LineMap::walk(play, searchString, length, reportHit);
+        bool whole = true;
+        if (copying) {
+            whole = viaMaps && copies != nullptr && copies[static_cast<std::size_t>(d)].built()
+                        ? copies[static_cast<std::size_t>(d)].forEachHit(*matcher, filter, reportHit)
+                        : TextCopy::walk(play, folder, options.acrossLines, *matcher, filter,
+                                         scratch, reportHit);
+        } else {
+            whole = viaMaps && maps != nullptr && maps[d].built()
+                        ? maps[d].forEachHit(*matcher, filter, reportHit)
+                        : LineMap::walk(play, *matcher, filter, reportHit);
+        }
         if (!whole) return occurrence;
     }
     return occurrence;

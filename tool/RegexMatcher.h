@@ -1,0 +1,57 @@
+// RegexMatcher: a regular expression, matched in linear time.
+#ifndef PLAYSEARCH_TOOL_REGEXMATCHER_H
+#define PLAYSEARCH_TOOL_REGEXMATCHER_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "tool/Matcher.h"
+#include "tool/SubstringFinder.h"
+
+namespace re2 {
+class RE2;
+}
+class TextFolder;
+
+/// RE2's syntax and its automata, which never backtrack, so every search is linear in the text.
+/// Each unit (a line, or a speech's joined lines) is matched on its own: `^` and `$` are its
+/// start and end, and no match leaves it. Where the pattern holds a string that every match
+/// must contain (`blood` in `blood(y|ied)?`), the SubstringFinder looks for that first and only
+/// a unit holding it goes to the automaton; other patterns run over every unit.
+///
+/// Folded text (-i, -a) is matched by a folded pattern: its literal characters are folded like
+/// the text, and with -i it is compiled case-insensitively, which covers the letters of
+/// bracket expressions and escapes (left as written: with -a, `[é]` is still é).
+class RegexMatcher final : public Matcher {
+public:
+    ~RegexMatcher() override;
+
+    /// The matcher for the `length` bytes of `pattern`, its literal characters folded by
+    /// `folder`; none with the engine's reason in `error` when the pattern is bad, or with
+    /// `error` empty when memory ran out.
+    static std::unique_ptr<RegexMatcher> create(const char* pattern, std::size_t length,
+                                                const TextFolder& folder, bool ignoreCase,
+                                                bool word, std::string& error);
+
+    bool find(const char* begin, const char* end, const char* from, const char*& matchBegin,
+              const char*& matchEnd) const override;
+    std::size_t shortest() const override { return 0; }
+
+    /// The pattern with its literal characters folded (for tests).
+    static std::string foldedPattern(const char* pattern, std::size_t length,
+                                     const TextFolder& folder);
+    /// The longest string that every match of `pattern` holds, found in its top level; empty
+    /// when there is none or the pattern sets flags of its own (for tests).
+    static std::string requiredLiteral(const std::string& pattern);
+
+private:
+    RegexMatcher(std::unique_ptr<re2::RE2> expression, std::string literal, bool word);
+
+    std::unique_ptr<re2::RE2> expression;
+    std::string literal;
+    std::unique_ptr<SubstringFinder> literalFinder;  ///< none without a literal
+    bool word;
+};
+
+#endif

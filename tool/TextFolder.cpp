@@ -1,0 +1,122 @@
+// TextFolder: folding with utf8proc, cluster by cluster, with a table for plain ASCII.
+#include "tool/TextFolder.h"
+
+#include <utf8proc.h>
+
+namespace {
+
+const utf8proc_uint8_t* bytesOf(const char* text) {
+    return reinterpret_cast<const utf8proc_uint8_t*>(text);
+}
+
+/// The code point at `at` and its length in bytes; a length below 1 where the bytes are not
+/// UTF-8.
+utf8proc_ssize_t decode(const char* at, const char* end, utf8proc_int32_t& codePoint) {
+    return utf8proc_iterate(bytesOf(at), end - at, &codePoint);
+}
+
+/// The end of the grapheme cluster that starts at `at`, whose first code point is `first`,
+/// `length` bytes long.
+const char* clusterEnd(const char* at, const char* end, utf8proc_int32_t first,
+                       utf8proc_ssize_t length) {
+    utf8proc_int32_t state = 0;
+    utf8proc_int32_t previous = first;
+    const char* next = at + length;
+    while (next < end) {
+        utf8proc_int32_t codePoint = 0;
+        const utf8proc_ssize_t size = decode(next, end, codePoint);
+        if (size < 1 || utf8proc_grapheme_break_stateful(previous, codePoint, &state)) break;
+        previous = codePoint;
+        next += size;
+    }
+    return next;
+}
+
+}  // namespace
+
+TextFolder::TextFolder(bool ignoreCase, bool ignoreAccents)
+    : ignoreCase(ignoreCase),
+      ignoreAccents(ignoreAccents),
+      options(UTF8PROC_COMPOSE | (ignoreCase ? UTF8PROC_CASEFOLD : 0) |
+              (ignoreAccents ? UTF8PROC_STRIPMARK : 0)) {}
+
+bool TextFolder::fold(const char* text, std::size_t length, HeapArray<char>& out,
+                      HeapArray<Origin>* origins) const {
+    const char* const end = text + length;
+    if (!folds()) {
+        if (!out.append(text, length)) return false;
+        for (std::size_t i = 0; origins != nullptr && i < length; ++i) {
+            const auto at = static_cast<std::uint32_t>(i);
+            if (!origins->push({at, at + 1})) return false;
+        }
+        return true;
+    }
+    const char* at = text;
+    while (at < end) {
+        const auto byte = static_cast<unsigned char>(*at);
+        // ASCII followed by ASCII (or the end) is a cluster of its own that only case changes.
+        if (byte < 0x80 && (at + 1 == end || static_cast<unsigned char>(at[1]) < 0x80)) {
+            const char folded =
+                ignoreCase && byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : *at;
+            if (!out.push(folded)) return false;
+            if (origins != nullptr) {
+                const auto offset = static_cast<std::uint32_t>(at - text);
+                if (!origins->push({offset, offset + 1})) return false;
+            }
+            ++at;
+            continue;
+        }
+        utf8proc_int32_t first = 0;
+        const utf8proc_ssize_t size = decode(at, end, first);
+        // A byte that is not UTF-8 stands for itself, alone.
+        const char* next = size < 1 ? at + 1 : clusterEnd(at, end, first, size);
+        const std::size_t before = out.size();
+        if (size < 1 ? !out.push(*at) : !foldCluster(at, next, out)) return false;
+        if (origins != nullptr) {
+            const Origin origin{static_cast<std::uint32_t>(at - text),
+                                static_cast<std::uint32_t>(next - text)};
+            for (std::size_t i = before; i < out.size(); ++i) {
+                if (!origins->push(origin)) return false;
+            }
+        }
+        at = next;
+    }
+    return true;
+}
+
+bool TextFolder::foldCluster(const char* begin, const char* end, HeapArray<char>& out) const {
+    // Most clusters are a letter and a mark or two; a longer one takes a block of its own.
+    utf8proc_int32_t local[32];
+    utf8proc_int32_t* codePoints = local;
+    utf8proc_ssize_t room = 32;
+    const auto flags = static_cast<utf8proc_option_t>(options);
+    utf8proc_ssize_t count =
+        utf8proc_decompose_custom(bytesOf(begin), end - begin, codePoints, room, flags, nullptr,
+                                  nullptr);
+    void* block = nullptr;
+    if (count > room) {
+        block = std::malloc(static_cast<std::size_t>(count) * sizeof(utf8proc_int32_t));
+        if (block == nullptr) return false;
+        codePoints = static_cast<utf8proc_int32_t*>(block);
+        room = count;
+        count = utf8proc_decompose_custom(bytesOf(begin), end - begin, codePoints, room, flags,
+                                          nullptr, nullptr);
+    }
+    if (count >= 0) count = utf8proc_normalize_utf32(codePoints, count, flags);
+    bool kept = true;
+    if (count < 0) {
+        // Cannot happen for bytes decoded as UTF-8 above; keep them as they are all the same.
+        kept = out.append(begin, static_cast<std::size_t>(end - begin));
+    } else {
+        char* room4 = out.extend(static_cast<std::size_t>(count) * 4);
+        kept = room4 != nullptr;
+        std::size_t written = 0;
+        for (utf8proc_ssize_t i = 0; kept && i < count; ++i) {
+            written += static_cast<std::size_t>(utf8proc_encode_char(
+                codePoints[i], reinterpret_cast<utf8proc_uint8_t*>(room4 + written)));
+        }
+        if (kept) out.commit(written);
+    }
+    std::free(block);
+    return kept;
+}
