@@ -28,8 +28,9 @@ std::size_t escapeLength(const std::string& pattern, std::size_t at) {
         stop = pattern.find('}', at + 3);
         if (stop != std::string::npos) stop += 1;
     } else {
-        // The character escaped, whole even where it takes several bytes.
-        std::size_t next = at + 2;
+        // The character escaped, whole even where it takes several bytes; `\pL` takes its
+        // one-letter class too.
+        std::size_t next = (kind == 'p' || kind == 'P') ? at + 3 : at + 2;
         while (next < n && (static_cast<unsigned char>(pattern[next]) & 0xC0) == 0x80) ++next;
         return next - at;
     }
@@ -132,7 +133,10 @@ std::string RegexMatcher::foldedPattern(const char* pattern, std::size_t length,
                 !foldInto(folder, source, tail, stop, lastFolded)) {
                 return source;
             }
-            if (tail < stop) out += "(?:" + lastFolded + ")";
+            std::size_t codePoints = 0;
+            for (const char byte : lastFolded)
+                codePoints += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+            out += codePoints > 1 ? "(?:" + lastFolded + ")" : lastFolded;
             at = stop;
             continue;
         }
@@ -154,7 +158,7 @@ std::string RegexMatcher::requiredLiteral(const std::string& pattern) {
     while (at < pattern.size()) {
         const char c = pattern[at];
         if (c == '(' && at + 1 < pattern.size() && pattern[at + 1] == '?' &&
-            (at + 2 >= pattern.size() || pattern[at + 2] != ':')) {
+            (at + 2 >= pattern.size() || (pattern[at + 2] != ':' && pattern[at + 2] != 'P'))) {
             return std::string();  // flags of its own may change what a literal means
         }
         if (!special(c)) {
