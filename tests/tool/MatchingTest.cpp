@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
+#include <utf8proc.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -13,6 +17,7 @@
 
 #include "plays/DocumentBuilder.h"
 #include "plays/PlayElement.h"
+#include "plays/SpeakerElement.h"
 #include "support/ElementScript.h"
 #include "tool/Matcher.h"
 #include "tool/RegexMatcher.h"
@@ -193,6 +198,10 @@ TEST(MatchingOptions, WholeWords) {
         {"iaw", "ete", bothFrench({"L'été revient.", "ÉTÉ comme hiver."})},
         {"w", "my dear ear", {"5 my dear ear"}},
     });
+    // An occurrence that is no word may overlap the one that is.
+    const Plays overlapping({"<PLAY><ACT><SCENE><SPEECH><LINE>xa a a</LINE></SPEECH></SCENE></ACT></PLAY>"});
+    EXPECT_EQ(run(overlapping, withOptions("w"), "a a").count, 1);
+    EXPECT_EQ(run(overlapping, withOptions("Ew"), "a a").count, 1);
 }
 
 TEST(MatchingOptions, RegularExpressions) {
@@ -337,4 +346,234 @@ TEST(MatchingRegex, FoldedPatternAndRequiredLiteral) {
         EXPECT_EQ(folded, c.folded) << c.pattern;
         EXPECT_EQ(RegexMatcher::requiredLiteral(folded), c.literal) << c.pattern;
     }
+}
+
+namespace {
+
+const char* const vocabulary[] = {
+    "été",    "ÉTÉ",  "ete",   "e\xCC\x81te\xCC\x81", "Straße", "STRASSE", "strasse", "σοφός",
+    "ΣΟΦΟΣ",  "dear", "ear",   "year",                "_ear",   "ear2",    "Ear",     "ÉAR",
+    "the",    "wind", "Wind,", "o'er",                "ς",      "ΟΔΥΣΣΕΥΣ", "l'été",  "ﬁn"};
+const char* const speakerNames[] = {"ANNA", "Anna", "ÉMILE", "E\xCC\x81MILE", "BORIS"};
+
+std::string randomLine(std::mt19937& random) {
+    std::string line;
+    const int words = static_cast<int>(random() % 6);
+    for (int w = 0; w < words; ++w) {
+        if (w > 0) line += random() % 5 == 0 ? ", " : " ";
+        line += vocabulary[random() % (sizeof vocabulary / sizeof vocabulary[0])];
+    }
+    return line;
+}
+
+std::string randomPlay(std::mt19937& random) {
+    std::string xml = "<PLAY>";
+    for (int a = static_cast<int>(random() % 3); a >= 0; --a) {
+        xml += "<ACT>";
+        for (int s = static_cast<int>(random() % 3); s >= 0; --s) {
+            xml += "<SCENE>";
+            for (int p = static_cast<int>(random() % 4); p >= 0; --p) {
+                xml += "<SPEECH>";
+                if (random() % 6 != 0) {
+                    xml += std::string("<SPEAKER>") +
+                           speakerNames[random() % (sizeof speakerNames / sizeof speakerNames[0])] +
+                           "</SPEAKER>";
+                }
+                for (int l = static_cast<int>(random() % 4); l >= 0; --l) {
+                    xml += "<LINE>";
+                    if (random() % 8 == 0) xml += "<STAGEDIR>ear</STAGEDIR>";
+                    xml += randomLine(random) + "</LINE>";
+                }
+                xml += "</SPEECH>";
+            }
+            xml += "</SCENE>";
+        }
+        xml += "</ACT>";
+    }
+    return xml + "</PLAY>";
+}
+
+std::string folded(const TextFolder& folder, const std::string& text) {
+    HeapArray<char> out;
+    EXPECT_TRUE(folder.fold(text.data(), text.size(), out, nullptr));
+    return std::string(out.size() > 0 ? out.data() : "", out.size());
+}
+
+bool wordAround(const std::string& unit, std::size_t begin, std::size_t end) {
+    const auto wordAt = [&unit](std::size_t at) {
+        int codePoint = 0;
+        utf8proc_int32_t decoded = 0;
+        const auto size = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(unit.data() + at),
+                                           static_cast<utf8proc_ssize_t>(unit.size() - at), &decoded);
+        codePoint = size > 0 ? decoded : -1;
+        return Matcher::wordCharacter(codePoint);
+    };
+    std::size_t before = begin;
+    while (before > 0 && (static_cast<unsigned char>(unit[before - 1]) & 0xC0) == 0x80) --before;
+    if (begin > 0 && before > 0 && wordAt(before - 1)) return false;
+    return end >= unit.size() || !wordAt(end);
+}
+
+/// The matches of a unit, left to right, each tried as a word where asked.
+std::vector<std::pair<std::size_t, std::size_t>> referenceMatches(const std::string& unit,
+                                                                  const std::string& needle,
+                                                                  const RE2* expression,
+                                                                  bool word) {
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    std::size_t from = 0;
+    while (from <= unit.size()) {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        if (expression != nullptr) {
+            re2::StringPiece match;
+            if (!expression->Match(unit, from, unit.size(), RE2::UNANCHORED, &match, 1)) break;
+            begin = static_cast<std::size_t>(match.data() - unit.data());
+            end = begin + match.size();
+        } else {
+            begin = unit.find(needle, from);
+            if (begin == std::string::npos) break;
+            end = begin + needle.size();
+        }
+        if (word && !wordAround(unit, begin, end)) {
+            from = begin + 1;
+            continue;
+        }
+        found.emplace_back(begin, end);
+        from = end > begin ? end : begin + 1;
+    }
+    return found;
+}
+
+/// "play/act/scene/speech/line" of every line the options find, by folding each line (or
+/// each speech's lines, joined) and searching it.
+Strings referenceSearch(const Plays& plays, const MatchOptions& options, const std::string& needle) {
+    const TextFolder folder(options.ignoreCase, options.ignoreAccents);
+    std::unique_ptr<RE2> expression;
+    if (options.regex) {
+        RE2::Options settings;
+        settings.set_log_errors(false);
+        settings.set_case_sensitive(!options.ignoreCase);
+        expression = std::make_unique<RE2>(
+            RegexMatcher::foldedPattern(needle.data(), needle.size(), folder), settings);
+    }
+    const std::string foldedNeedle = folded(folder, needle);
+    Strings names;
+    for (const std::string& name : options.speakers) names.push_back(folded(folder, name));
+    Strings keys;
+    for (int d = 0; d < plays.count(); ++d) {
+        const PlayElement* play = plays.play(d);
+        for (int a = 0; a < play->repeatedCount(); ++a) {
+            const ActElement* act = play->repeatedAt(a);
+            for (int s = 0; s < act->repeatedCount(); ++s) {
+                const SceneElement* scene = act->repeatedAt(s);
+                for (int p = 0; p < scene->repeatedCount(); ++p) {
+                    const SpeechElement* speech = scene->repeatedAt(p);
+                    if (!names.empty()) {
+                        const SpeakerElement* speaker = speech->singleChild();
+                        if (speaker == nullptr || speaker->text() == nullptr) continue;
+                        const std::string name = folded(folder, speaker->text());
+                        if (std::find(names.begin(), names.end(), name) == names.end()) continue;
+                    }
+                    std::string joined;
+                    std::vector<std::pair<std::size_t, std::size_t>> places;  // in joined
+                    std::vector<bool> found(static_cast<std::size_t>(speech->repeatedCount()));
+                    for (int l = 0; l < speech->repeatedCount(); ++l) {
+                        const LineElement* line = speech->repeatedAt(l);
+                        const std::string text = folded(folder, line->text() != nullptr ? line->text() : "");
+                        if (!options.acrossLines) {
+                            found[static_cast<std::size_t>(l)] =
+                                !referenceMatches(text, foldedNeedle, expression.get(), options.word).empty();
+                            continue;
+                        }
+                        if (!joined.empty() || l > 0) joined += ' ';
+                        places.emplace_back(joined.size(), joined.size() + text.size());
+                        joined += text;
+                    }
+                    if (options.acrossLines) {
+                        // Without the leading space the first lines had none before them.
+                        for (const auto& match :
+                             referenceMatches(joined, foldedNeedle, expression.get(), options.word)) {
+                            for (std::size_t l = 0; l < places.size(); ++l) {
+                                if (match.first < places[l].second && match.second > places[l].first)
+                                    found[l] = true;
+                            }
+                        }
+                    }
+                    for (std::size_t l = 0; l < found.size(); ++l) {
+                        if (found[l]) {
+                            keys.push_back(std::to_string(d + 1) + "/" + std::to_string(a + 1) + "/" +
+                                           std::to_string(s + 1) + "/" + std::to_string(p + 1) + "/" +
+                                           std::to_string(l + 1));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return keys;
+}
+
+/// The same keys from the session's reports.
+Strings reportedKeys(const std::string& reports) {
+    Strings keys;
+    std::istringstream rows(reports);
+    std::string row;
+    std::string key;
+    while (std::getline(rows, row)) {
+        for (const char* name : {" PLAY ", " ACT ", " SCENE ", " SPEECH ", " LINE "}) {
+            if (row.rfind(name, 0) != 0) continue;
+            const std::string number = row.substr(std::strlen(name), row.find(':') - std::strlen(name));
+            key += (key.empty() ? "" : "/") + number;
+            if (std::strcmp(name, " LINE ") == 0) {
+                keys.push_back(key);
+                key.clear();
+            }
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
+    std::mt19937 random(2026);
+    Strings sources;
+    for (int i = 0; i < 6; ++i) sources.push_back(randomPlay(random));
+    const Plays plays(sources);
+    const char* const patterns[] = {"e[a-z]", "^[A-Z]", "(ss|ß)", "ear$", "s+e",
+                                    "\\pL+ ear", "é|e\xCC\x81", "[[:alpha:]]'", "ΣΟ.", "the|wind"};
+    int hits = 0;
+    for (int combination = 0; combination < 64; ++combination) {
+        MatchOptions options;
+        options.ignoreCase = (combination & 1) != 0;
+        options.ignoreAccents = (combination & 2) != 0;
+        options.word = (combination & 4) != 0;
+        options.regex = (combination & 8) != 0;
+        options.acrossLines = (combination & 16) != 0;
+        if ((combination & 32) != 0) options.speakers = {"anna", "ÉMILE"};
+        Strings needles;
+        if (options.regex) {
+            needles.assign(std::begin(patterns), std::end(patterns));
+        } else {
+            for (const char* word : vocabulary) needles.emplace_back(word);
+            needles.insert(needles.end(), {"r y", "e, ", "ar e", "s", "ss", "é", " ear", " wind",
+                                            "r w"});
+        }
+        CapturedStream mapped;
+        CapturedStream walked;
+        SearchSession viaCopies(plays.data(), plays.count(), nullptr, mapped.get(), options);
+        SearchSession viaWalks(plays.data(), plays.count(), nullptr, walked.get(), options);
+        for (const std::string& needle : needles) {
+            const std::streamoff before = static_cast<std::streamoff>(mapped.contents().size());
+            const int found = viaCopies.search(needle.data(), needle.size());
+            const std::string reports = mapped.contents().substr(static_cast<std::size_t>(before));
+            const Strings expected = referenceSearch(plays, options, needle);
+            EXPECT_EQ(reportedKeys(reports), expected) << "options " << combination << " " << needle;
+            EXPECT_EQ(found, static_cast<int>(expected.size()));
+            EXPECT_EQ(viaWalks.searchLineByLine(needle.data(), needle.size()), found);
+            hits += found;
+        }
+        EXPECT_EQ(mapped.contents(), walked.contents()) << "options " << combination;
+    }
+    EXPECT_GT(hits, 1000);
 }
