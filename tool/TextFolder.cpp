@@ -53,19 +53,28 @@ bool TextFolder::fold(const char* text, std::size_t length, HeapArray<char>& out
     }
     const char* at = text;
     while (at < end) {
-        const auto byte = static_cast<unsigned char>(*at);
-        // ASCII followed by ASCII (or the end) is a cluster of its own that only case changes.
-        if (byte < 0x80 && (at + 1 == end || static_cast<unsigned char>(at[1]) < 0x80)) {
-            const char folded =
-                ignoreCase && byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : *at;
-            if (!out.push(folded)) return false;
-            if (origins != nullptr) {
-                const auto offset = static_cast<std::uint32_t>(at - text);
-                if (!origins->push({offset, offset + 1})) return false;
-            }
-            ++at;
-            continue;
+        // A run of ASCII in one go: only case changes there. Its last byte goes with what
+        // follows when that is not ASCII, since a mark may follow it.
+        char* room = out.extend(static_cast<std::size_t>(end - at));
+        if (room == nullptr) return false;
+        const char* run = at;
+        char* to = room;
+        while (run < end && static_cast<unsigned char>(*run) < 0x80) {
+            const auto byte = static_cast<unsigned char>(*run++);
+            *to++ = ignoreCase && static_cast<unsigned>(byte - 'A') < 26u ? static_cast<char>(byte + 32)
+                                                                     : static_cast<char>(byte);
         }
+        if (run < end && run > at) {
+            --run;
+            --to;
+        }
+        out.commit(static_cast<std::size_t>(to - room));
+        for (const char* from = at; origins != nullptr && from < run; ++from) {
+            const auto offset = static_cast<std::uint32_t>(from - text);
+            if (!origins->push({offset, offset + 1})) return false;
+        }
+        at = run;
+        if (at == end) break;
         utf8proc_int32_t first = 0;
         const utf8proc_ssize_t size = decode(at, end, first);
         // A byte that is not UTF-8 stands for itself, alone.
