@@ -10,9 +10,16 @@ the median of several runs of whole processes, playsearch and its floors run in 
 round; search times are the difference between a run with K searches and one with none, divided
 by K. Peak resident memory comes from the kernel's accounting of each process, loading and one
 search (which builds the line maps). Where xmlstarlet is installed, load + 1 search is also timed
-against `xmlstarlet sel` printing the same places for the rare string.
+against `xmlstarlet sel` printing the same places for the rare string, once both are seen to
+print the same number of them. Loading with `-j N` is timed against `-j 1` on the largest corpus
+and set beside the machine's own limit: N separate processes started at once, each loading its
+share of the files, against one process loading them all.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
+                                    [--jobs 1,2,4,8] [--jobs-only]
+
+What it needs beyond the tool's build (time, gnuplot, xmlstarlet as a peer): scripts/install-deps
+bench.
 """
 import argparse
 import os
@@ -37,9 +44,13 @@ def sh(*command, **options):
     subprocess.run(command, check=True, **options)
 
 
+def require(path, package):
+    if shutil.which(path) is None:
+        sys.exit(f"{path} is missing (package {package}): run scripts/install-deps bench")
+
+
 def build():
-    if not os.path.exists("/usr/bin/time"):
-        sh("apt-get", "install", "-y", "--no-install-recommends", "time")
+    require("/usr/bin/time", "time")
     sh("cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DPLAYSEARCH_BENCH=ON",
        "-DPLAYSEARCH_TESTS=OFF", stdout=subprocess.DEVNULL)
     sh("cmake", "--build", BUILD, "-j", str(min(4, os.cpu_count() or 1)), "--target", "playsearch",
@@ -145,16 +156,81 @@ def xmlstarlet_command(files, query):
             "-m", "text()", "-v", ".", "-b", "-n", "-n"] + files
 
 
-def peer(files, runs, inputs):
-    """Seconds of playsearch loading and searching once for the rare string, and of xmlstarlet
-    printing the same places; none without xmlstarlet."""
+def count_places(command, stdin_path, marker):
+    with open(stdin_path, "rb") as stdin:
+        out = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, check=True).stdout
+    return sum(1 for line in out.splitlines() if line.startswith(marker))
+
+
+def peer(files, runs, inputs, jobs):
+    """Seconds of playsearch loading and searching once for the rare string (also with -j
+    `jobs` when above 1), and of xmlstarlet printing the same places; none without xmlstarlet.
+    Timed only when both print the same number of places."""
     if shutil.which("xmlstarlet") is None:
         return None
     once = write(os.path.join(inputs, "rare_once"), QUERIES["rare"] + "\n")
-    ours, theirs = measure_together([([binary("playsearch")] + files, once),
-                                     (xmlstarlet_command(files, QUERIES["rare"]), inputs_empty(inputs))],
-                                    runs)
-    return {"playsearch": ours, "xmlstarlet": theirs}
+    ours_command = [binary("playsearch")] + files
+    theirs_command = xmlstarlet_command(files, QUERIES["rare"])
+    ours_places = count_places(ours_command, once, b"FOUND OCCURANCE number ")
+    theirs_places = count_places(theirs_command, inputs_empty(inputs), b"FOUND OCCURANCE:")
+    if ours_places != theirs_places:
+        print("xmlstarlet printed %d places, playsearch %d: not timed" % (theirs_places, ours_places))
+        return None
+    commands = [(ours_command, once), (theirs_command, inputs_empty(inputs))]
+    if jobs > 1:
+        commands.append(([binary("playsearch"), "-j", str(jobs)] + files, once))
+    times = measure_together(commands, runs)
+    result = {"playsearch": times[0], "xmlstarlet": times[1], "places": ours_places}
+    if jobs > 1:
+        result["jobs"] = (jobs, times[2])
+    return result
+
+
+def run_split(files, processes, stdin_path):
+    """Wall seconds of `processes` playsearch processes started at once, each loading its share
+    of the files (every processes-th one), until the last has ended."""
+    shares = [files[i::processes] for i in range(processes)]
+    with open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        children = []
+        for share in shares:
+            with open(stdin_path, "rb") as stdin:
+                children.append(subprocess.Popen([binary("playsearch")] + share, stdin=stdin,
+                                                 stdout=sink, stderr=sink))
+        statuses = [child.wait() for child in children]
+        seconds = time.perf_counter() - start
+    if any(statuses):
+        sys.exit("a playsearch process of the split load failed")
+    return seconds
+
+
+def jobs_speedups(files, workers, runs, inputs):
+    """Median wall seconds of loading `files` with -j N and with N separate processes, for each
+    N, all run in turn round after round."""
+    empty = inputs_empty(inputs)
+    seconds = {(kind, n): [] for n in workers for kind in ("jobs", "split")}
+    for _ in range(runs):
+        for n in workers:
+            seconds[("jobs", n)].append(
+                run_once([binary("playsearch"), "-j", str(n)] + files, empty))
+            seconds[("split", n)].append(run_split(files, n, empty))
+    return {key: statistics.median(values) for key, values in seconds.items()}
+
+
+def print_jobs(name, workers, times):
+    cores = len(os.sched_getaffinity(0))
+    print("\nloading %s with -j N against N processes each loading 1/N of the files "
+          "(%d cores to run on; speed-ups against -j 1 and one process; the share of the limit "
+          "is the N processes' time over that of -j N):" % (name, cores))
+    print("| N | -j N | speed-up | N processes | their speed-up | share of the limit |")
+    print("|---|---|---|---|---|---|")
+    base_jobs, base_split = times[("jobs", workers[0])], times[("split", workers[0])]
+    for n in workers:
+        jobs, split = times[("jobs", n)], times[("split", n)]
+        print("| %d | %s | %.2f | %s | %.2f | %.2f |" % (n, fmt_time(jobs), base_jobs / jobs,
+                                                       fmt_time(split), base_split / split,
+                                                       split / jobs))
 
 
 def inputs_empty(inputs):
@@ -183,7 +259,14 @@ def main():
     parser.add_argument("--workdir", default=os.path.join(BUILD, "corpus"))
     parser.add_argument("--plot", help="write a plot of load time against corpus size here")
     parser.add_argument("--no-search", action="store_true", help="measure loading only")
+    parser.add_argument("--jobs", default="1,2,4,8",
+                        help="workers for the -j figures on the largest corpus (1 first); empty: none")
+    parser.add_argument("--jobs-only", action="store_true",
+                        help="measure only the -j figures, on the largest corpus of --plays")
     args = parser.parse_args()
+    workers = [int(n) for n in args.jobs.split(",") if n]
+    if workers and workers[0] != 1:
+        workers.insert(0, 1)
 
     build()
     os.makedirs(args.workdir, exist_ok=True)
@@ -191,6 +274,12 @@ def main():
     empty = inputs_empty(inputs)
     # The peak is taken over loading and one search, so that the line maps count in it.
     one_search = write(os.path.join(inputs, "absent_once"), QUERIES["absent"] + "\n")
+    largest = max(int(c) for c in args.plays.split(","))
+    if args.jobs_only:
+        print_jobs("%d plays" % largest, workers,
+                   jobs_speedups(corpus(largest, args.workdir), workers, args.runs, inputs))
+        shutil.rmtree(inputs)
+        return
     startup, floor_startup = measure_together([([binary("playsearch")], empty),
                                                ([binary("expat_floor")], empty)], args.runs)
 
@@ -206,9 +295,12 @@ def main():
                "floor_per_mb": (floor - floor_startup) / (size / 1e6)}
         if not args.no_search:
             row["search"] = searches(files, 4100 * count, args.runs, inputs)
-            row["peer"] = peer(files, args.runs, inputs)
+            row["peer"] = peer(files, args.runs, inputs, 4 if 4 in workers else max(workers + [1]))
         rows.append(row)
         points.append((size, load, floor))
+    jobs_times = None
+    if workers:
+        jobs_times = jobs_speedups(corpus(largest, args.workdir), workers, args.runs, inputs)
     for path in hostile(args.workdir):
         size = os.path.getsize(path)
         load, floor = measure_together([([binary("playsearch"), path], empty),
@@ -258,9 +350,13 @@ def main():
             print("\nload + 1 search (%s) against xmlstarlet sel printing the same places:" % QUERIES["rare"])
             for row in peers:
                 p = row["peer"]
-                print("  %-10s playsearch %s, xmlstarlet %s: %.2fx faster" % (
+                print("  %-10s playsearch %s, xmlstarlet %s (%d places each): %.2fx faster" % (
                     row["name"], fmt_time(p["playsearch"]), fmt_time(p["xmlstarlet"]),
-                    p["xmlstarlet"] / p["playsearch"]))
+                    p["places"], p["xmlstarlet"] / p["playsearch"]))
+                if "jobs" in p:
+                    n, seconds = p["jobs"]
+                    print("  %-10s playsearch -j %d %s: %.2fx faster" % (
+                        "", n, fmt_time(seconds), p["xmlstarlet"] / seconds))
     linear = [r for r in rows if "per_mb" in r]
     if linear:
         mean = statistics.mean(r["per_mb"] for r in linear)
@@ -276,13 +372,14 @@ def main():
             if "hostile_per_mb" in r:
                 print("  %-18s %s/MB (%.2fx)" % (r["name"], fmt_time(r["hostile_per_mb"]),
                                                  r["hostile_per_mb"] / mean))
+    if jobs_times is not None:
+        print_jobs("%d plays" % largest, workers, jobs_times)
     if args.plot:
         plot(points, args.plot)
 
 
 def plot(points, target):
-    if shutil.which("gnuplot") is None:
-        sh("apt-get", "install", "-y", "--no-install-recommends", "gnuplot-nox")
+    require("gnuplot", "gnuplot-nox")
     data = tempfile.NamedTemporaryFile("w", suffix=".dat", delete=False)
     for size, load, floor in points:
         data.write("%f %f %f\n" % (size / 1e6, load, floor))

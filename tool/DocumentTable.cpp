@@ -1,10 +1,17 @@
 // DocumentTable: reading files in chunks through the stream parser into document builders.
 #include "tool/DocumentTable.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "plays/DocumentBuilder.h"
 #include "xml/XmlStreamParser.h"
@@ -15,18 +22,57 @@ constexpr int chunkSize = 1024;
 
 }  // namespace
 
+/// What loading one file came to, for its messages.
+struct DocumentTable::Outcome {
+    enum class Kind { loaded, openFailed, readFailed, parseFailed, outOfMemory };
+    Kind kind = Kind::loaded;
+    int errorNumber = 0;        ///< readFailed: the system's
+    int errorLine = 0;          ///< parseFailed: 0 when the failure carries no line
+    char* errorText = nullptr;  ///< parseFailed: the parser's, owned; none when it had no memory
+    bool done = false;          ///< In a parallel load: the outcome is final.
+    bool held = false;          ///< Its worker was held inside it by holdWorkerOutOfMemory.
+};
+
+/// What the threads of one parallel load share; every field under `lock` but the first two.
+struct DocumentTable::ParallelLoad {
+    const char* const* paths;
+    Outcome* outcomes;  ///< One per slot.
+    bool* held;         ///< One per worker: stopped for good by holdWorkerOutOfMemory.
+    int count;
+    std::mutex lock;
+    std::condition_variable changed;
+    int next = 0;           ///< The next slot to hand out.
+    int running = 0;        ///< Workers neither ended nor held.
+    bool started = false;   ///< No file is taken before every thread exists.
+    bool stopping = false;  ///< A file ran out of memory: later files are not wanted.
+};
+
+/// The calling thread's part in a parallel load, for the new-handler.
+struct DocumentTable::WorkerPlace {
+    ParallelLoad* load = nullptr;  ///< None: not a worker.
+    int worker = 0;
+    int slot = -1;  ///< The file it parses; -1 before its first.
+};
+
 DocumentTable::~DocumentTable() {
     for (int i = 0; i < count; ++i) delete slots[i];
     delete[] slots;
+    delete[] workerChunks;
 }
 
-bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* messages) {
+bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* messages, int jobs) {
     if (pathCount <= 0) return true;
     slots = new (std::nothrow) DocumentBuilder*[static_cast<std::size_t>(pathCount)];
     if (slots == nullptr) return false;
     count = pathCount;
     for (int i = 0; i < count; ++i) slots[i] = nullptr;
 
+    const int workers = jobs < count ? jobs : count;
+    if (workers > 1) return loadInParallel(paths, messages, workers);
+    return loadInTurn(paths, messages);
+}
+
+bool DocumentTable::loadInTurn(const char* const* paths, std::FILE* messages) {
     char chunk[chunkSize];  // one buffer for every chunk of every file
     for (int i = 0; i < count; ++i)
         if (!loadFile(i, paths[i], chunk, messages)) return false;
@@ -34,19 +80,29 @@ bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* mes
 }
 
 bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE* messages) {
+    // Written before the file is opened, so that a path that blocks (a pipe) is named.
     std::fprintf(messages, "Parsing file : %s\n", path);
+    Outcome outcome;
+    parseFile(slot, path, chunk, chunks, outcome);
+    reportFailure(path, outcome, messages);
+    delete[] outcome.errorText;
+    return outcome.kind != Outcome::Kind::outOfMemory;
+}
+
+void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSource& source,
+                              Outcome& outcome) {
     errno = 0;
     std::FILE* file = std::fopen(path, "r");
     if (file == nullptr) {
         // The C library could not get memory for the stream: the memory rule, not a bad path.
-        if (errno == ENOMEM) return false;
-        std::fprintf(messages, "Failed to open file %s\n", path);
-        return true;
+        outcome.kind = errno == ENOMEM ? Outcome::Kind::outOfMemory : Outcome::Kind::openFailed;
+        return;
     }
-    DocumentBuilder* document = new (std::nothrow) DocumentBuilder(nullptr, &chunks);
+    DocumentBuilder* document = new (std::nothrow) DocumentBuilder(nullptr, &source);
     if (document == nullptr) {
         std::fclose(file);
-        return false;
+        outcome.kind = Outcome::Kind::outOfMemory;
+        return;
     }
     slots[slot] = document;
 
@@ -70,25 +126,188 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
         accepted = parser.parse(chunk, static_cast<int>(got), isFinal, errorText, &errorLine);
     } while (!isFinal && accepted);
 
-    // A kept document that lost a child or a piece of text would be searched as if whole.
-    const bool kept = readError == 0 && accepted;
-    const bool lostData = kept && document->droppedData();
-
     if (readError != 0) {
         // The disk failed, not the document: say so instead of blaming its bytes.
-        std::fprintf(messages, "Failed to read file %s\n\terror: %s\n", path,
-                     std::strerror(readError));
+        outcome.kind = Outcome::Kind::readFailed;
+        outcome.errorNumber = readError;
     } else if (!accepted) {
-        // Without a text the parser could not get memory for its own parser or for the message.
-        std::fprintf(messages, "Failed to parse file %s\n\tline: %d\n\terror: %s\n", path,
-                     errorLine,
-                     errorText != nullptr ? errorText : XmlStreamParser::outOfMemoryMessage());
+        outcome.kind = Outcome::Kind::parseFailed;
+        outcome.errorLine = errorLine;
+        outcome.errorText = errorText;
+        errorText = nullptr;
+    } else if (document->droppedData()) {
+        // A kept document that lost a child or a piece of text would be searched as if whole.
+        outcome.kind = Outcome::Kind::outOfMemory;
     }
-    if (!kept) {
+    delete[] errorText;
+    if (readError != 0 || !accepted) {
         delete document;
         slots[slot] = nullptr;
     }
-    delete[] errorText;
     std::fclose(file);
-    return !lostData;
+}
+
+void DocumentTable::reportFailure(const char* path, const Outcome& outcome, std::FILE* messages) {
+    switch (outcome.kind) {
+        case Outcome::Kind::loaded:
+        case Outcome::Kind::outOfMemory:  // the caller's to report, once loading has stopped
+            break;
+        case Outcome::Kind::openFailed:
+            std::fprintf(messages, "Failed to open file %s\n", path);
+            break;
+        case Outcome::Kind::readFailed:
+            std::fprintf(messages, "Failed to read file %s\n\terror: %s\n", path,
+                         std::strerror(outcome.errorNumber));
+            break;
+        case Outcome::Kind::parseFailed:
+            // Without a text the parser could not get memory for its own parser or the message.
+            std::fprintf(messages, "Failed to parse file %s\n\tline: %d\n\terror: %s\n", path,
+                         outcome.errorLine,
+                         outcome.errorText != nullptr ? outcome.errorText
+                                                      : XmlStreamParser::outOfMemoryMessage());
+            break;
+    }
+}
+
+DocumentTable::WorkerPlace& DocumentTable::currentPlace() {
+    thread_local WorkerPlace place;
+    return place;
+}
+
+bool DocumentTable::loadInParallel(const char* const* paths, std::FILE* messages, int workers) {
+    const auto workerCount = static_cast<std::size_t>(workers);
+    workerChunks = new (std::nothrow) ChunkSource[workerCount - 1];
+    auto* outcomes = new (std::nothrow) Outcome[static_cast<std::size_t>(count)];
+    auto* held = new (std::nothrow) bool[workerCount]();
+    auto* threads = new (std::nothrow) std::thread[workerCount];
+    if (workerChunks == nullptr || outcomes == nullptr || held == nullptr || threads == nullptr) {
+        delete[] outcomes;
+        delete[] held;
+        delete[] threads;
+        return false;
+    }
+
+    ParallelLoad load;
+    load.paths = paths;
+    load.outcomes = outcomes;
+    load.held = held;
+    load.count = count;
+    int started = 0;
+    for (; started < workers; ++started) {
+        ChunkSource& source = started == 0 ? chunks : workerChunks[started - 1];
+        // The one exception of the C++ library we meet: no thread to be had (a process or
+        // user limit). Loading goes on with the workers there are.
+        try {
+            threads[started] =
+                std::thread(&DocumentTable::work, this, std::ref(load), started, std::ref(source));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (started == 0) {
+        delete[] threads;
+        delete[] held;
+        delete[] outcomes;
+        return loadInTurn(paths, messages);
+    }
+    {
+        const std::lock_guard<std::mutex> guard(load.lock);
+        load.running = started;
+        load.started = true;
+    }
+    load.changed.notify_all();
+
+    // The files in path order, each reported once it is done, by this thread alone.
+    bool whole = true;
+    int reported = 0;
+    for (; reported < count && whole; ++reported) {
+        const int slot = reported;
+        Outcome outcome;
+        {
+            std::unique_lock<std::mutex> hold(load.lock);
+            load.changed.wait(hold, [&] { return outcomes[slot].done || load.running == 0; });
+            // No worker is left to take it: every one was held before its first file.
+            if (!outcomes[slot].done) outcomes[slot].kind = Outcome::Kind::outOfMemory;
+            outcome = outcomes[slot];
+            outcomes[slot].errorText = nullptr;
+        }
+        std::fprintf(messages, "Parsing file : %s\n", paths[slot]);
+        reportFailure(paths[slot], outcome, messages);
+        delete[] outcome.errorText;
+        whole = outcome.kind != Outcome::Kind::outOfMemory;
+    }
+    {
+        std::unique_lock<std::mutex> hold(load.lock);
+        load.stopping = true;
+        load.changed.wait(hold, [&] { return load.running == 0; });
+    }
+    // A held worker waits inside its allocation for the end of the process, touching nothing.
+    for (int w = 0; w < started; ++w) {
+        if (held[w]) {
+            threads[w].detach();
+        } else {
+            threads[w].join();
+        }
+    }
+    // The table holds what one file after the other would hold: none of the files parsed after
+    // the one that stopped the load. A held worker's document is left to the end of the
+    // process, since that worker stopped inside it.
+    for (int slot = 0; slot < count; ++slot) {
+        if (outcomes[slot].held) {
+            slots[slot] = nullptr;
+        } else if (slot >= reported) {
+            delete slots[slot];
+            slots[slot] = nullptr;
+        }
+        delete[] outcomes[slot].errorText;
+    }
+    delete[] threads;
+    delete[] held;
+    delete[] outcomes;
+    return whole;
+}
+
+void DocumentTable::work(ParallelLoad& load, int worker, ChunkSource& source) {
+    WorkerPlace& place = currentPlace();
+    place.load = &load;
+    place.worker = worker;
+    char chunk[chunkSize];
+    std::unique_lock<std::mutex> hold(load.lock);
+    load.changed.wait(hold, [&] { return load.started; });
+    while (!load.stopping && load.next < load.count) {
+        const int slot = load.next++;
+        hold.unlock();
+        place.slot = slot;
+        Outcome outcome;
+        parseFile(slot, load.paths[slot], chunk, source, outcome);
+        hold.lock();
+        outcome.done = true;
+        load.outcomes[slot] = outcome;
+        // Every file before this one was handed out already, so none after it is wanted.
+        if (outcome.kind == Outcome::Kind::outOfMemory) load.stopping = true;
+        load.changed.notify_all();
+    }
+    --load.running;
+    load.changed.notify_all();
+    place.load = nullptr;
+}
+
+void DocumentTable::holdWorkerOutOfMemory() {
+    WorkerPlace& place = currentPlace();
+    if (place.load == nullptr) return;
+    ParallelLoad& load = *place.load;
+    {
+        const std::lock_guard<std::mutex> guard(load.lock);
+        if (place.slot >= 0) {
+            load.outcomes[place.slot].kind = Outcome::Kind::outOfMemory;
+            load.outcomes[place.slot].done = true;
+            load.outcomes[place.slot].held = true;
+        }
+        load.held[place.worker] = true;
+        load.stopping = true;
+        --load.running;
+    }
+    load.changed.notify_all();
+    // Waits without a lock, a stream or a block of the load, for the process to end.
+    for (;;) pause();
 }

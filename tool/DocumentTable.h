@@ -25,19 +25,51 @@ public:
     /// false only when memory ran out (opening a file for lack of memory included) or a loaded
     /// document lost data to a limit of the bound tree, after which the table holds what it
     /// loaded so far. Call once.
-    bool load(int count, const char* const* paths, std::FILE* messages);
+    ///
+    /// `jobs` above 1 parses up to that many files at once, each worker thread with a chunk
+    /// source of its own; every byte written, and the result, stay those of one file after the
+    /// other: a file's messages are written, by the calling thread alone, once every file before
+    /// it is done, and loading stops at the first file in path order that ran out of memory.
+    bool load(int count, const char* const* paths, std::FILE* messages, int jobs = 1);
+
+    /// For a new-handler that ends the process when memory runs out. On a thread that parses
+    /// for a table's load, it marks that thread's file as out of memory and never returns: the
+    /// thread then waits for the end of the process, and the load gives false once the files
+    /// before are reported (or goes on to report an earlier file's lack first). On any other
+    /// thread it returns at once. The held worker's document is left to the end of the process.
+    static void holdWorkerOutOfMemory();
 
     int slotCount() const { return count; }
     /// The slots themselves, slotCount() of them (none when there are no paths).
     const DocumentBuilder* const* slotArray() const { return slots; }
 
 private:
-    /// Fills or leaves empty one slot; false when memory ran out or the document lost data.
+    struct Outcome;
+    struct ParallelLoad;
+    struct WorkerPlace;
+
+    /// Writes the progress line, then fills or leaves empty one slot and writes its failure;
+    /// false when memory ran out or the document lost data.
     bool loadFile(int slot, const char* path, char* chunk, std::FILE* messages);
+    /// Fills or leaves empty one slot from `source`'s chunks, writing nothing: `outcome` says
+    /// what to report.
+    void parseFile(int slot, const char* path, char* chunk, ChunkSource& source, Outcome& outcome);
+    /// Writes the failure of a file whose progress line is out; none for a loaded file.
+    static void reportFailure(const char* path, const Outcome& outcome, std::FILE* messages);
+
+    /// One file after the other, on this thread.
+    bool loadInTurn(const char* const* paths, std::FILE* messages);
+    bool loadInParallel(const char* const* paths, std::FILE* messages, int workers);
+    /// One worker thread: takes the next file in path order until none is left or loading stops.
+    void work(ParallelLoad& load, int worker, ChunkSource& source);
+    /// Where the calling thread works, if it is a worker: one per thread.
+    static WorkerPlace& currentPlace();
 
     /// The chunks of every document's tree: they live together until the end of the run, so
-    /// they share huge pages. Goes after the builders.
+    /// they share huge pages. The first (or only) worker's; goes after the builders.
     ChunkSource chunks;
+    /// Owned, one per further worker of a parallel load; goes after the builders.
+    ChunkSource* workerChunks = nullptr;
     DocumentBuilder** slots = nullptr;  ///< Owned, with the builders in it.
     int count = 0;
 };

@@ -1,17 +1,24 @@
-// LineSource: where a search session takes its lines from when not from its input stream.
+// LineSource: where a search session takes its lines from, a piece at a time.
 #ifndef PLAYSEARCH_TOOL_LINESOURCE_H
 #define PLAYSEARCH_TOOL_LINESOURCE_H
 
-/// An interface so that the session needs no knowledge of line editing, and tests can hand it
-/// lines of their own. The session applies its own rules to the bytes given.
+#include <cstddef>
+
+/// An interface so that the session needs no knowledge of streams or line editing, and tests
+/// can hand it lines of their own. The source only splits its input into lines; the session
+/// applies its own rules to the bytes given, and stops asking once a line is decided.
 class LineSource {
 public:
     virtual ~LineSource() = default;
 
-    /// Reads one line. True with `line` pointing at its `length` bytes, the line feed included
-    /// when one ended it; the bytes belong to the source and stay valid until the next call.
-    /// False at the end of input, with `readError` 0, or on a read failure, with its errno.
-    virtual bool readLine(const char*& line, int& length, int& readError) = 0;
+    /// Reads the next piece of the current line: `length` bytes at `bytes`, which belong to the
+    /// source and stay valid until the next call, and `lineEnded` when the line feed that ends
+    /// the line came right after them (it is not among them). A line may come in any number of
+    /// pieces, an empty one among them. A source that must not be read past a zero byte ends
+    /// its piece right after one. False at the end of input, with `readError` 0 (a line it
+    /// ends has no line feed), or when reading failed, with its errno.
+    virtual bool readPiece(const char*& bytes, std::size_t& length, bool& lineEnded,
+                           int& readError) = 0;
 };
 
 #endif

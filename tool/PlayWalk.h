@@ -26,38 +26,40 @@ public:
     template <typename Visitor>
     static bool run(const PlayElement* play, Visitor& visitor) {
         if (play == nullptr) return true;
-        for (std::int32_t a = 0; a < play->repeatedCount(); ++a) {
-            const ActElement* act = play->repeatedAt(a);
-            const Step step = visitor.act(a, act);
-            if (step == Step::stop) return false;
-            if (step == Step::past || act == nullptr) continue;
-            if (!actChildren(act, visitor)) return false;
-        }
-        return true;
+        const auto lines = [&](const SpeechElement* speech) {
+            return eachChild(
+                speech,
+                [&](std::int32_t l, const LineElement* line) { return visitor.line(l, line); },
+                [](const LineElement* /*line*/) { return true; });
+        };
+        const auto speeches = [&](const SceneElement* scene) {
+            return eachChild(
+                scene,
+                [&](std::int32_t p, const SpeechElement* speech) {
+                    return visitor.speech(p, speech);
+                },
+                lines);
+        };
+        const auto scenes = [&](const ActElement* act) {
+            return eachChild(
+                act,
+                [&](std::int32_t s, const SceneElement* scene) { return visitor.scene(s, scene); },
+                speeches);
+        };
+        return eachChild(
+            play, [&](std::int32_t a, const ActElement* act) { return visitor.act(a, act); },
+            scenes);
     }
 
 private:
-    template <typename Visitor>
-    static bool actChildren(const ActElement* act, Visitor& visitor) {
-        for (std::int32_t s = 0; s < act->repeatedCount(); ++s) {
-            const SceneElement* scene = act->repeatedAt(s);
-            const Step step = visitor.scene(s, scene);
+    /// Visits each repeated child of `parent`, and goes into those the visit asks for.
+    template <typename Parent, typename Visit, typename Into>
+    static bool eachChild(const Parent* parent, const Visit& visit, const Into& into) {
+        for (std::int32_t i = 0; i < parent->repeatedCount(); ++i) {
+            const auto* child = parent->repeatedAt(i);
+            const Step step = visit(i, child);
             if (step == Step::stop) return false;
-            if (step == Step::past || scene == nullptr) continue;
-            if (!sceneChildren(scene, visitor)) return false;
-        }
-        return true;
-    }
-
-    template <typename Visitor>
-    static bool sceneChildren(const SceneElement* scene, Visitor& visitor) {
-        for (std::int32_t p = 0; p < scene->repeatedCount(); ++p) {
-            const SpeechElement* speech = scene->repeatedAt(p);
-            const Step step = visitor.speech(p, speech);
-            if (step == Step::stop) return false;
-            if (step == Step::past || speech == nullptr) continue;
-            for (std::int32_t l = 0; l < speech->repeatedCount(); ++l)
-                if (visitor.line(l, speech->repeatedAt(l)) == Step::stop) return false;
+            if (step == Step::into && child != nullptr && !into(child)) return false;
         }
         return true;
     }

@@ -16,9 +16,9 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
                              std::FILE* diagnostics)
     : documents(documents),
       documentCount(documentCount),
-      input(input),
       output(output),
       reports(output),
+      stream(input),
       options(options),
       diagnostics(diagnostics),
       folder(options.ignoreCase, options.ignoreAccents) {
@@ -47,62 +47,47 @@ bool SearchSession::readSearchString() {
     std::fputs("\nEnter a search string, or RETURN to quit searching:\n", output);
     std::fflush(output);
     if (!checkOutput()) return false;
-    if (lineSource != nullptr) return readFromSource();
+    return readFromSource(lineSource != nullptr ? *lineSource : stream);
+}
 
+bool SearchSession::readFromSource(LineSource& source) {
     std::size_t length = 0;
     bool endedByLineFeed = false;
     bool keeping = true;  // a zero byte matches nothing, so what follows it need not be kept
-    int c;
-    while ((c = std::getc(input)) != EOF) {
-        if (c == '\n') {
+    for (;;) {
+        const char* bytes = nullptr;
+        std::size_t size = 0;
+        bool lineEnded = false;
+        int readError = 0;
+        if (!source.readPiece(bytes, size, lineEnded, readError)) {
+            if (readError == 0) break;  // the end of input ends the last line
+            // Whatever came before the error is not searched: the line may not be whole.
+            end = Ending::readFailed;
+            error = readError;
+            return false;
+        }
+        if (keeping && size > 0) {
+            const void* zero = std::memchr(bytes, '\0', size);
+            const std::size_t kept =
+                zero != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) + 1
+                    : size;
+            if (!reserveBuffer(length + kept + 1)) {
+                end = Ending::outOfMemory;
+                return false;
+            }
+            std::memcpy(buffer + length, bytes, kept);
+            length += kept;
+            keeping = zero == nullptr;
+            // A line that starts with a zero byte ends the search: nothing more of it is read.
+            if (buffer[0] == '\0') break;
+        }
+        if (lineEnded) {
             endedByLineFeed = true;
             break;
         }
-        // A line that starts with a zero byte ends the search: nothing more of it is read.
-        if (c == '\0' && length == 0) return acceptLine(0, false);
-        if (!keeping) continue;
-        if (length + 1 >= bufferSize && !reserveBuffer(length + 2)) {
-            end = Ending::outOfMemory;
-            return false;
-        }
-        buffer[length++] = static_cast<char>(c);
-        keeping = c != '\0';
-    }
-    if (c == EOF && std::ferror(input) != 0) {
-        // Whatever came before the error is not searched: the line may not be whole.
-        end = Ending::readFailed;
-        error = errno != 0 ? errno : EIO;
-        return false;
     }
     return acceptLine(length, endedByLineFeed);
-}
-
-bool SearchSession::readFromSource() {
-    const char* line = nullptr;
-    int given = 0;
-    int readError = 0;
-    if (!lineSource->readLine(line, given, readError)) {
-        if (readError == 0) return acceptLine(0, false);
-        end = Ending::readFailed;
-        error = readError;
-        return false;
-    }
-    // The line's bytes go through the same rules as a line read from the stream, and like it the
-    // buffer keeps a line only up to its first zero byte.
-    const std::size_t available = given > 0 ? static_cast<std::size_t>(given) : 0;
-    const void* lineFeed = available > 0 ? std::memchr(line, '\n', available) : nullptr;
-    std::size_t length = lineFeed != nullptr
-                             ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - line)
-                             : available;
-    const void* zero = length > 0 ? std::memchr(line, '\0', length) : nullptr;
-    if (zero != nullptr)
-        length = static_cast<std::size_t>(static_cast<const char*>(zero) - line) + 1;
-    if (!reserveBuffer(length + 1)) {
-        end = Ending::outOfMemory;
-        return false;
-    }
-    if (length > 0) std::memcpy(buffer, line, length);
-    return acceptLine(length, lineFeed != nullptr);
 }
 
 bool SearchSession::acceptLine(std::size_t length, bool endedByLineFeed) {

@@ -12,13 +12,13 @@
 #include "tool/MatchOptions.h"
 #include "tool/Matcher.h"
 #include "tool/SpeakerFilter.h"
+#include "tool/StreamLineSource.h"
 #include "tool/TextCopy.h"
 #include "tool/TextFolder.h"
 #include "tool/TextReportWriter.h"
 
 class DocumentBuilder;
 class LineMap;
-class LineSource;
 
 /// Prompts for a search string, reports every LINE of every loaded play that contains it, and
 /// asks again, until an empty line or the end of input, or until reading or writing fails. Only
@@ -48,7 +48,8 @@ public:
     SearchSession& operator=(const SearchSession&) = delete;
 
     /// Takes the lines from `source` instead of the input stream (a line editor at a terminal);
-    /// none restores the stream. The source is kept, not owned.
+    /// none restores the stream. The source is kept, not owned. Every line, from the stream or
+    /// a source, follows the rules of readSearchString.
     void setLineSource(LineSource* source);
 
     /// Runs searches until readSearchString gives false or a report cannot be written.
@@ -59,8 +60,7 @@ public:
     /// line feed is dropped too. Of a line holding a zero byte only the bytes up to that byte
     /// are kept (the rest is read and dropped: the string matches nothing anyway). False at the
     /// end of input before any byte, for an empty line, for a line that starts with a zero byte
-    /// (read no further than that byte), and when reading or writing failed (see ending). With
-    /// a line source set, the line's bytes come from it and follow the same rules.
+    /// (read no further than that byte), and when reading or writing failed (see ending).
     bool readSearchString();
     /// The last line read, zero-terminated; it may end in a zero byte of its own (see above).
     /// Valid until the next read.
@@ -117,20 +117,22 @@ private:
     /// regular expression (reported) or for lack of memory.
     std::unique_ptr<Matcher> makeMatcher(const char* searchString, std::size_t length);
     /// Takes `length` bytes just stored in the buffer as one line of input, ended by a line
-    /// feed or not, and applies the rules for line ends, empty lines and zero bytes. Every
-    /// source of lines ends here. False when the line ends the search.
+    /// feed or not, and applies the rules for line ends and empty lines. False when the line
+    /// ends the search.
     bool acceptLine(std::size_t length, bool endedByLineFeed);
-    /// Reads one line from the line source into the buffer; false when the search ends.
-    bool readFromSource();
+    /// Reads one line from `source` into the buffer, piece by piece, keeping it up to its first
+    /// zero byte and reading no further than a zero byte that starts it; every line comes
+    /// through here. False when the search ends.
+    bool readFromSource(LineSource& source);
     /// Room for `size` bytes in the buffer; false when memory ran out.
     bool reserveBuffer(std::size_t size);
     bool checkOutput();
 
     const DocumentBuilder* const* documents;
     int documentCount;
-    std::FILE* input;
     std::FILE* output;
     TextReportWriter reports;
+    StreamLineSource stream;  ///< The lines of `input`, unless another source is set.
     MatchOptions options;
     std::FILE* diagnostics;
     TextFolder folder;

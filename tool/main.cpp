@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
+#include <sched.h>
+
+#include "tool/CommandLine.h"
 #include "tool/DocumentTable.h"
 #include "tool/SearchSession.h"
 
@@ -14,10 +19,16 @@
 
 namespace {
 
-// Every allocation of the tool passes through here when memory runs out: rather than go on
-// with lost data, say so and stop with status 1.
+void reportOutOfMemory() { std::fputs("playsearch: out of memory\n", stderr); }
+
+// Every operator new of the tool, the libraries' non-throwing ones included, comes here when the
+// heap has no memory left: rather than go on with lost data, say so and stop with status 1. The
+// line maps of the search take the C library's malloc instead, since a play without a map is
+// still searched, line by line. A thread that parses for a parallel load is held there: the
+// loading thread reports its file in path order, after the files before it.
 [[noreturn]] void exitOutOfMemory() {
-    std::fputs("playsearch: out of memory\n", stderr);
+    DocumentTable::holdWorkerOutOfMemory();
+    reportOutOfMemory();
     std::exit(1);
 }
 
@@ -25,13 +36,13 @@ void reportFailure(const char* what, int errorNumber) {
     std::fprintf(stderr, "playsearch: %s: %s\n", what, std::strerror(errorNumber));
 }
 
-const char usage[] =
-    "usage: playsearch [PLAY.xml ...]\n"
-    "       playsearch --help | --version\n"
-    "Loads the XML plays named, then reads search strings from standard input, one a line, and\n"
-    "reports every verse line that holds one, with its play, act, scene and speaker, until an\n"
-    "empty line or the end of input.\n"
-    "Manual page: man playsearch (doc/playsearch.1 in the source tree).\n";
+/// The cores this process may run on, at least 1.
+int usableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+    const int usable = CPU_COUNT(&cores);
+    return usable > 0 ? usable : 1;
+}
 
 /// The run's status once standard output is closed and standard error flushed; `outputFailed`
 /// when a write error was already reported.
@@ -52,17 +63,26 @@ int finish(int status, bool outputFailed) {
 
 int main(int argc, char** argv) {
     std::set_new_handler(exitOutOfMemory);
-    // Only as the one argument: anywhere else each is a path, and ./--help names a file.
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
+    CommandLine commandLine;
+    std::string reason;
+    if (!commandLine.parse(argc, argv, reason)) {
+        std::fprintf(stderr, "playsearch: %s\nTry 'playsearch --help'.\n", reason.c_str());
+        return finish(2, false);
+    }
+    const CommandLine::Options& options = commandLine.options();
+    if (options.request == CommandLine::Request::help) {
+        std::fputs(CommandLine::helpText(), stdout);
         return finish(0, false);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (options.request == CommandLine::Request::version) {
         std::fputs("playsearch " PLAYSEARCH_VERSION "\n", stdout);
         return finish(0, false);
     }
+    const std::vector<const char*>& paths = commandLine.paths();
     DocumentTable documents;
-    if (!documents.load(argc - 1, argv + 1, stderr)) exitOutOfMemory();
+    if (!documents.load(static_cast<int>(paths.size()), paths.data(), stderr,
+                        options.jobs == 0 ? usableCores() : options.jobs))
+        exitOutOfMemory();
     int status = 0;
     bool outputFailed = false;
     {
@@ -85,7 +105,7 @@ int main(int argc, char** argv) {
                 status = 1;
                 break;
             case SearchSession::Ending::outOfMemory:
-                std::fputs("playsearch: out of memory\n", stderr);
+                reportOutOfMemory();
                 status = 1;
                 break;
         }

@@ -1,13 +1,15 @@
 // StarvedAllocation: replacements of the non-throwing global new operators that count and fail.
 #include "support/StarvedAllocation.h"
 
+#include <atomic>
 #include <cstddef>
 #include <new>
 
 namespace {
 
-long failingAt = 0;
-long counted = 0;
+// Atomic, since a parallel load allocates on several threads at once.
+std::atomic<long> failingAt{0};
+std::atomic<long> counted{0};
 
 bool starved() { return ++counted == failingAt; }
 

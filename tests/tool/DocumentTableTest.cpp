@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "binding/DocumentStorage.h"
 #include "plays/DocumentBuilder.h"
 #include "plays/PlayElement.h"
 #include "support/ElementScript.h"
+#ifndef PLAYSEARCH_NO_STARVING
 #include "support/StarvedAllocation.h"
+#endif
 
 namespace {
 
@@ -85,6 +88,7 @@ extern "C" std::FILE* fopen(const char* path, const char* mode) {
     return openPlanned(planned->second);
 }
 
+#ifndef PLAYSEARCH_NO_STARVING
 namespace {
 
 /// Loads the fixture twice; the `starved`-th allocation fails. Empty when load gave false.
@@ -123,8 +127,11 @@ TEST(DocumentTable, LoadGivesFalseOrEveryTreeWhole) {
     }
 }
 
+#endif
+
 // Each row: a path that fails as planned, then a good document. A read error is the disk's
 // failure, whatever the bytes so far would parse as; memory lacking in fopen is the memory rule.
+// Loaded one after the other and two at once alike.
 TEST(DocumentTable, OpenAndReadFailuresAreReportedAsSuch) {
     const std::string good = fixture("alpha.xml");
     const std::string readFailure = "\terror: Input/output error\n";
@@ -154,20 +161,82 @@ TEST(DocumentTable, OpenAndReadFailuresAreReportedAsSuch) {
         {"denied.xml", {EACCES, nullptr, 0}, "Failed to open file denied.xml\n", true},
         {"starved.xml", {ENOMEM, nullptr, 0}, "", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        plannedFaults() = {{c.path, c.fault}};
-        const char* const paths[] = {c.path, good.c_str()};
+    for (const int jobs : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + ", jobs " + std::to_string(jobs));
+            plannedFaults() = {{c.path, c.fault}};
+            const char* const paths[] = {c.path, good.c_str()};
+            CapturedStream messages;
+            DocumentTable table;
+            const bool loaded = table.load(2, paths, messages.get(), jobs);
+            plannedFaults().clear();
+            EXPECT_EQ(loaded, c.loaded);
+            const std::string rest = c.loaded ? "Parsing file : " + good + "\n" : "";
+            EXPECT_EQ(messages.contents(),
+                      "Parsing file : " + std::string(c.path) + "\n" + c.messages + rest);
+            ASSERT_EQ(table.slotCount(), 2);
+            EXPECT_EQ(table.slotArray()[0], nullptr);
+            EXPECT_EQ(table.slotArray()[1] != nullptr, c.loaded);
+        }
+    }
+}
+
+// Many files on several workers: each slot holds its own path's tree, the messages come in path
+// order, and a file that runs out of memory stops the load after the files before it alone,
+// whichever worker met it first.
+TEST(DocumentTable, WorkersKeepPathOrder) {
+    const std::string names[] = {"alpha.xml",   "beta.xml", "broken.xml", "long_line.xml",
+                                 "missing.xml", "crlf.xml", "subdir",     "tabs.xml"};
+    std::vector<std::string> paths;
+    for (int round = 0; round < 6; ++round)
+        for (const std::string& name : names) paths.push_back(fixture(name.c_str()));
+    std::vector<const char*> pathArray;
+    for (const std::string& path : paths) pathArray.push_back(path.c_str());
+    const int count = static_cast<int>(pathArray.size());
+
+    CapturedStream inTurn;
+    DocumentTable expected;
+    ASSERT_TRUE(expected.load(count, pathArray.data(), inTurn.get()));
+    for (const int jobs : {2, 3, 8, 64}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
         CapturedStream messages;
         DocumentTable table;
-        const bool loaded = table.load(2, paths, messages.get());
-        plannedFaults().clear();
-        EXPECT_EQ(loaded, c.loaded);
-        const std::string rest = c.loaded ? "Parsing file : " + good + "\n" : "";
-        EXPECT_EQ(messages.contents(),
-                  "Parsing file : " + std::string(c.path) + "\n" + c.messages + rest);
-        ASSERT_EQ(table.slotCount(), 2);
-        EXPECT_EQ(table.slotArray()[0], nullptr);
-        EXPECT_EQ(table.slotArray()[1] != nullptr, c.loaded);
+        ASSERT_TRUE(table.load(count, pathArray.data(), messages.get(), jobs));
+        EXPECT_EQ(messages.contents(), inTurn.contents());
+        ASSERT_EQ(table.slotCount(), count);
+        for (int slot = 0; slot < count; ++slot) {
+            const DocumentBuilder* want = expected.slotArray()[slot];
+            const DocumentBuilder* got = table.slotArray()[slot];
+            ASSERT_EQ(got != nullptr, want != nullptr) << "slot " << slot;
+            if (want == nullptr) continue;
+            std::string wantTree;
+            std::string gotTree;
+            describeTree(want->play(), 0, wantTree);
+            describeTree(got->play(), 0, gotTree);
+            EXPECT_EQ(gotTree, wantTree) << "slot " << slot;
+        }
     }
+
+    // The 20th and the 30th file cannot be opened for lack of memory: the load stops at the
+    // 20th, after the messages of the files before it and its own progress line.
+    pathArray[19] = "starved.xml";
+    pathArray[29] = "starved too.xml";
+    plannedFaults() = {{"starved.xml", {ENOMEM, nullptr, 0}},
+                       {"starved too.xml", {ENOMEM, nullptr, 0}}};
+    CapturedStream stoppedInTurn;
+    DocumentTable stoppedExpected;
+    EXPECT_FALSE(stoppedExpected.load(count, pathArray.data(), stoppedInTurn.get()));
+    for (const int jobs : {2, 8}) {
+        SCOPED_TRACE("stopped, jobs " + std::to_string(jobs));
+        CapturedStream messages;
+        DocumentTable table;
+        EXPECT_FALSE(table.load(count, pathArray.data(), messages.get(), jobs));
+        EXPECT_EQ(messages.contents(), stoppedInTurn.contents());
+        // The files after the 20th are not kept, whether or not a worker had parsed them.
+        for (int slot = 0; slot < count; ++slot)
+            EXPECT_EQ(table.slotArray()[slot] != nullptr,
+                      stoppedExpected.slotArray()[slot] != nullptr)
+                << "slot " << slot;
+    }
+    plannedFaults().clear();
 }

@@ -235,6 +235,14 @@ TEST(HostileInput, ExhaustedMemoryStopsWithStatusOne) {
     EXPECT_EQ(result.standardError, parsing("big.xml") + "playsearch: out of memory\n");
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.status, 1);
+
+    // The same with workers: the files after big.xml may run out too, or load; either way the
+    // run ends as big.xml's lack says, with nothing of theirs written.
+    const ToolResult parallel = scratch.run(
+        {"-j", "4", "big.xml", "witness.xml", "big.xml", "witness.xml"}, "wind\n", 64ul << 20);
+    EXPECT_EQ(parallel.standardError, parsing("big.xml") + "playsearch: out of memory\n");
+    EXPECT_EQ(parallel.standardOutput, "");
+    EXPECT_EQ(parallel.status, 1);
 }
 
 TEST(HostileInput, DocumentExpatCannotHoldIsAParseFailure) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,13 +59,129 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(caseNames()),
                              return info.param;
                          });
 
-// The version comes from the project's own, and like --help (a case folder) it is the whole
-// run when it is the only argument: no prompt, no input read.
+// The version comes from the project's own; like --help (a case folder) it stands anywhere
+// among the paths and is then the whole run: no prompt, no input read.
 TEST(EndToEndOptions, VersionIsTheProjects) {
-    const ToolResult result = runTool(PLAYSEARCH_FIXTURES_DIR, {"--version"}, "wind\n");
-    EXPECT_EQ(result.standardOutput, "playsearch " PLAYSEARCH_VERSION "\n");
-    EXPECT_EQ(result.standardError, "");
-    EXPECT_EQ(result.status, 0);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
+                                                      {"alpha.xml", "--version", "beta.xml"},
+                                                      {"--vers"},
+                                                      {"--version", "--help"}}) {
+        const ToolResult result = runTool(PLAYSEARCH_FIXTURES_DIR, arguments, "wind\n");
+        EXPECT_EQ(result.standardOutput, "playsearch " PLAYSEARCH_VERSION "\n");
+        EXPECT_EQ(result.standardError, "");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+namespace {
+
+const char* const words[] = {"wind", "tide", "lamp", "gull", "clock", "rope", "salt", "bell"};
+
+std::string randomLine(std::mt19937& random) {
+    std::string line;
+    const int count = 2 + static_cast<int>(random() % 5);
+    for (int w = 0; w < count; ++w) {
+        if (w > 0) line += ' ';
+        line += words[random() % (sizeof words / sizeof words[0])];
+    }
+    return line;
+}
+
+/// A play of a few acts, scenes and speeches; sometimes large enough for many chunks.
+std::string randomPlay(std::mt19937& random) {
+    std::string play = "<PLAY><TITLE>" + randomLine(random) + "</TITLE>\n";
+    const int speeches = 1 + static_cast<int>(random() % (random() % 4 == 0 ? 400 : 6));
+    for (int act = 0, acts = 1 + static_cast<int>(random() % 2); act < acts; ++act) {
+        play += "<ACT><TITLE>ACT " + std::to_string(act + 1) + "</TITLE>\n";
+        for (int scene = 0; scene < 2; ++scene) {
+            play += "<SCENE><TITLE>SCENE " + std::to_string(scene + 1) + "</TITLE>\n";
+            for (int speech = 0; speech < speeches; ++speech) {
+                play += "<SPEECH><SPEAKER>" + randomLine(random) + "</SPEAKER>\n";
+                for (int line = 0, lines = 1 + static_cast<int>(random() % 3); line < lines; ++line)
+                    play += "<LINE>" + randomLine(random) + "</LINE>\n";
+                play += "</SPEECH>\n";
+            }
+            play += "</SCENE>\n";
+        }
+        play += "</ACT>\n";
+    }
+    return play + "</PLAY>\n";
+}
+
+/// A scratch folder, removed at the end of the test.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char name[] = "/tmp/playsearch-jobs-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto& entry : fs::directory_iterator(path, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    fs::path path;
+};
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+// Parsing several files at once changes no byte and no status: random plays, with plays cut
+// short or with a wrong end tag, an empty file, a folder, a missing path, a file nobody may read
+// (when not root) and paths given twice among them, in a random order.
+TEST(EndToEndJobs, FourJobsWriteWhatOneWrites) {
+    std::mt19937 random(20261219);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ScratchFolder scratch;
+        std::vector<std::string> paths = {"missing.xml", "folder", "empty.xml"};
+        fs::create_directory(scratch.path / "folder");
+        writeBytes(scratch.path / "empty.xml", "");
+        if (geteuid() != 0) {
+            writeBytes(scratch.path / "locked.xml", randomPlay(random));
+            chmod((scratch.path / "locked.xml").c_str(), 0);
+            paths.push_back("locked.xml");
+        }
+        const int plays = 6 + static_cast<int>(random() % 10);
+        for (int p = 0; p < plays; ++p) {
+            const std::string name = "play" + std::to_string(p) + ".xml";
+            std::string play = randomPlay(random);
+            if (p % 4 == 1) play.resize(random() % play.size());
+            if (p % 4 == 2) play.insert(play.find("</SCENE>"), "</ACT>");
+            writeBytes(scratch.path / name, play);
+            paths.push_back(name);
+        }
+        paths.push_back(paths[3 + random() % (paths.size() - 3)]);
+        std::shuffle(paths.begin(), paths.end(), random);
+        const std::string input = "wind\nsalt bell\nrope rope\n";
+
+        std::vector<std::string> oneJob = {"-j", "1"};
+        std::vector<std::string> fourJobs = {"--jobs=4"};
+        oneJob.insert(oneJob.end(), paths.begin(), paths.end());
+        fourJobs.insert(fourJobs.end(), paths.begin(), paths.end());
+        const ToolResult expected = runTool(scratch.path.string(), oneJob, input);
+        const ToolResult result = runTool(scratch.path.string(), fourJobs, input);
+        ASSERT_NE(expected.standardError.find("Failed to parse file"), std::string::npos);
+        EXPECT_EQ(result.standardError, expected.standardError);
+        EXPECT_EQ(result.standardOutput, expected.standardOutput);
+        EXPECT_EQ(result.status, expected.status);
+        if (round == 0) {
+            // As many workers as the cores there are, however many that is.
+            fourJobs[0] = "--jobs=0";
+            const ToolResult everyCore = runTool(scratch.path.string(), fourJobs, input);
+            EXPECT_EQ(everyCore.standardError, expected.standardError);
+            EXPECT_EQ(everyCore.standardOutput, expected.standardOutput);
+            EXPECT_EQ(everyCore.status, expected.status);
+        }
+    }
 }
 
 TEST(EndToEndFixtures, ChunkBoundaryFilesKeepTheirSizes) {

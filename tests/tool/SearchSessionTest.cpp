@@ -37,21 +37,23 @@ std::vector<std::string> readAll(const std::string& input, std::string* prompts 
 
 using Strings = std::vector<std::string>;
 
-/// Hands out its lines, then the end of input.
+/// Hands out its pieces, then the end of input; a piece that ends in a line feed ends its line.
 class ScriptedLines final : public LineSource {
 public:
-    explicit ScriptedLines(Strings lines) : lines(std::move(lines)) {}
-    bool readLine(const char*& line, int& length, int& readError) override {
+    explicit ScriptedLines(Strings pieces) : pieces(std::move(pieces)) {}
+    bool readPiece(const char*& bytes, std::size_t& length, bool& lineEnded,
+                   int& readError) override {
         readError = 0;
-        if (next == lines.size()) return false;
-        line = lines[next].data();
-        length = static_cast<int>(lines[next].size());
-        ++next;
+        if (next == pieces.size()) return false;
+        const std::string& piece = pieces[next++];
+        lineEnded = !piece.empty() && piece.back() == '\n';
+        bytes = piece.data();
+        length = piece.size() - (lineEnded ? 1 : 0);
         return true;
     }
 
 private:
-    Strings lines;
+    Strings pieces;
     std::size_t next = 0;
 };
 
@@ -59,7 +61,9 @@ private:
 
 TEST(SearchSessionInput, LinesAndTheirEnds) {
     const std::string x1999(1999, 'x');
+    const std::string x4096(4096, 'x');
     const std::string x5000(5000, 'x');
+    const std::string zero(1, '\0');
     struct Case {
         std::string input;
         Strings expected;
@@ -80,6 +84,10 @@ TEST(SearchSessionInput, LinesAndTheirEnds) {
         {std::string("ab\0cd\nef\n", 9), {std::string("ab\0", 3), "ef"}},
         {std::string("ab\0\0cd\r\nef\n", 11), {std::string("ab\0", 3), "ef"}},
         {std::string("\0ab\nef\n", 7), {}},  // a zero byte first ends the search
+        // Zero bytes past the first few kilobytes of a line, and a line feed right after them.
+        {x4096 + zero + "cd\nef\n", {x4096 + zero, "ef"}},
+        {x5000 + zero + "\nef\n", {x5000 + zero, "ef"}},
+        {x5000 + "\n" + zero + "ef\n", {x5000}},
         {"caf\xc3\xa9\n", {"caf\xc3\xa9"}},
     };
     for (const Case& c : cases)
@@ -228,6 +236,10 @@ TEST(SearchSessionInput, LinesFromASourceFollowTheStreamRules) {
         {{"wind\r\n", "\r\n", "lost\n"}, {"wind"}},
         {{x1999 + "yyy\n", "next\n"}, {x1999 + "yyy", "next"}},  // long lines are kept whole
         {{std::string("ab\0cd\n", 6), std::string("\0x\n", 3), "lost\n"}, {std::string("ab\0", 3)}},
+        // A line in several pieces, one of them empty; its CR LF split across two.
+        {{"wi", "", "nd\r", "\n", "rain\n"}, {"wind", "rain"}},
+        {{"ab", std::string("\0cd", 3), "ef\n", "next\n"}, {std::string("ab\0", 3), "next"}},
+        {{"", std::string("\0", 1), "lost\n"}, {}},  // a zero byte first, after an empty piece
     };
     for (const Case& c : cases) {
         std::FILE* in = std::tmpfile();
@@ -255,7 +267,7 @@ TEST(SearchSessionFailure, ReadErrorFromASourceIsReported) {
     /// Fails its first read as a broken terminal would.
     class BrokenLines final : public LineSource {
     public:
-        bool readLine(const char*&, int&, int& readError) override {
+        bool readPiece(const char*&, std::size_t&, bool&, int& readError) override {
             readError = EIO;
             return false;
         }

@@ -109,6 +109,55 @@ TEST_F(TerminalSession, EditingKeysShapeTheSearchString) {
     }
 }
 
+// Bytes that are not part of a UTF-8 character reach the search string as they were typed, as
+// they would from a pipe, also when edited around; a line of one such byte is not empty.
+TEST_F(TerminalSession, BytesThatAreNotUtf8AreSearchedAsTyped) {
+    const std::vector<std::string> plays = {"alpha.xml", "beta.xml"};
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string search;  // the same string written to a pipe
+    } cases[] = {
+        {"a Latin-1 byte", "caf\xe9", "caf\xe9"},
+        {"a lone lead byte", "\xc3", "\xc3"},
+        {"a byte that never starts a character", "wind\xff", "wind\xff"},
+        {"a lead byte cut short", "w\xe2\x80ind", "w\xe2\x80ind"},
+        // A C1 control, which the editor would take for a key that deletes the word before it.
+        {"a control character of two bytes", "wind\xc2\x88", "wind\xc2\x88"},
+        // A continuation byte, then its lead byte typed before it: together they are the
+        // character again, and find it.
+        {"bytes that become a character", "caf\xa9" + left + "\xc3" + end + " door",
+         "caf\xc3\xa9 door"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, plays);
+        ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+        typeLines(tool, {c.keys + "\r", "\r"});
+        EXPECT_EQ(tool.wait(patience), 0);
+        const std::string& seen = tool.output();
+        const std::string tail = "\n" + reportOf(plays, c.search) + prompt + "\n";
+        ASSERT_GE(seen.size(), tail.size()) << seen;
+        EXPECT_EQ(seen.substr(seen.size() - tail.size()), tail) << seen;
+        EXPECT_EQ(seen.rfind(prompt), seen.find(prompt, prompt.size())) << "not two prompts";
+    }
+}
+
+// A line feed typed quoted stays in the line, so that a LINE holding a line break can be found;
+// the comma before it alone would find other lines too.
+TEST_F(TerminalSession, QuotedLineFeedStaysInTheLine) {
+    TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml", "crlf.xml"});
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {",\x16\nsplit\r", "\r"});
+    EXPECT_EQ(tool.wait(patience), 0);
+    const std::string& seen = tool.output();
+    EXPECT_NE(seen.find("FOUND OCCURANCE number 1:"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("FOUND OCCURANCE number 2:"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(": A wind from Windows,\nsplit across two lines.\n"), std::string::npos)
+        << seen;
+    EXPECT_EQ(seen.rfind(prompt), seen.find(prompt, prompt.size())) << "not two prompts";
+}
+
 // Keys that come in one burst, as a paste or a terminal that ends lines with CR LF sends them:
 // CR LF is one line end, as on a pipe, while a CR or an LF alone still ends a line, and a line
 // end of either kind on an empty line still ends the session.
@@ -168,6 +217,21 @@ TEST_F(TerminalSession, ReturnTypedDuringASearchStillEndsTheSession) {
         EXPECT_EQ(seen.substr(seen.size() - prompt.size() - 1), prompt + "\n");
     }
     fs::remove_all(folder);
+}
+
+// A terminal that goes away while a line is typed fails the read: the tool says so and exits
+// with 1, and what was typed so far is not searched.
+TEST_F(TerminalSession, HangUpWhileTypingIsAReadError) {
+    TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml"});
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {"wind"});
+    ASSERT_TRUE(tool.waitFor(prompt + "wind", patience)) << tool.output();
+    tool.hangUp();
+    EXPECT_EQ(tool.wait(patience), 1);
+    EXPECT_EQ(tool.output().find("FOUND"), std::string::npos) << tool.output();
+    const std::string errors = tool.errors();
+    EXPECT_NE(errors.find("playsearch: read error: Input/output error\n"), std::string::npos)
+        << errors;
 }
 
 TEST_F(TerminalSession, CtrlDOnAnEmptyLineEndsLikeTheEndOfInput) {

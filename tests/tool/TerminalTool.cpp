@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "ToolProcess.h"
@@ -75,8 +76,9 @@ TerminalTool::TerminalTool(const std::string& directory, const std::vector<std::
         ioctl(slave, TIOCSCTTY, 0);
         dup2(pipe == Pipe::input ? pipeEnds[0] : slave, 0);
         dup2(pipe == Pipe::output ? pipeEnds[1] : slave, 1);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 2);
+        const int errors = open((home + "/errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errors, 2);
+        signal(SIGHUP, SIG_IGN);
         for (int fd = 3; fd < 256; ++fd) close(fd);
         setenv("TERM", "xterm", 1);
         setenv("HOME", home.c_str(), 1);
@@ -100,8 +102,20 @@ TerminalTool::~TerminalTool() {
         if (fd >= 0) close(fd);
     if (!home.empty()) {
         unlink((home + "/.editrc").c_str());
+        unlink((home + "/errors").c_str());
         rmdir(home.c_str());
     }
+}
+
+std::string TerminalTool::errors() const {
+    std::ifstream file(home + "/errors", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void TerminalTool::hangUp() {
+    if (master < 0) return;
+    close(master);
+    master = -1;
 }
 
 bool TerminalTool::readAvailable(int milliseconds) {

@@ -6,8 +6,9 @@
 #include <vector>
 
 /// The program with its standard input and output on a fresh pseudo-terminal (or one of them on
-/// a pipe), standard error to /dev/null. Its HOME holds an editor configuration file that would
-/// change the keys if it were ever read. Every wait is bounded in time.
+/// a pipe), standard error to a file. Its HOME holds an editor configuration file that would
+/// change the keys if it were ever read. It starts with SIGHUP ignored, so that a hang-up
+/// reaches it as a failed read. Every wait is bounded in time.
 class TerminalTool {
 public:
     enum class Pipe { none, input, output };  ///< which standard stream is a pipe instead
@@ -36,6 +37,10 @@ public:
     void type(const std::string& keys);
     /// Everything the program wrote to its standard output so far, carriage returns dropped.
     const std::string& output() const { return seen; }
+    /// Everything the program wrote to its standard error so far.
+    std::string errors() const;
+    /// Closes the terminal's master side, as a terminal window that is closed does.
+    void hangUp();
     /// Waits for the exit (killing the program after `seconds`) and gives its status.
     int wait(double seconds);
 

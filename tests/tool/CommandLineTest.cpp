@@ -1,0 +1,112 @@
+// The command line: options anywhere before `--`, paths in their order, and a reason for every
+// argument that is refused.
+#include "tool/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    bool accepted = false;
+    CommandLine::Options options;
+    std::vector<std::string> paths;
+    std::string reason;
+};
+
+Parsed parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "playsearch");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    CommandLine commandLine;
+    Parsed parsed;
+    parsed.accepted =
+        commandLine.parse(static_cast<int>(arguments.size()), argv.data(), parsed.reason);
+    parsed.options = commandLine.options();
+    for (const char* path : commandLine.paths()) parsed.paths.emplace_back(path);
+    return parsed;
+}
+
+using Request = CommandLine::Request;
+
+}  // namespace
+
+TEST(CommandLine, AcceptedLinesGiveOptionsAndPathsInOrder) {
+    const struct Case {
+        std::vector<std::string> arguments;
+        Request request;
+        int jobs;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {{}, Request::search, 1, {}},
+        {{"a.xml", "b.xml", "a.xml"}, Request::search, 1, {"a.xml", "b.xml", "a.xml"}},
+        {{"a.xml", "-j", "4", "b.xml"}, Request::search, 4, {"a.xml", "b.xml"}},
+        {{"-j4", "a.xml"}, Request::search, 4, {"a.xml"}},
+        {{"a.xml", "--jobs=0"}, Request::search, 0, {"a.xml"}},
+        {{"--jobs", "1024", "a.xml"}, Request::search, 1024, {"a.xml"}},
+        {{"--jo=3"}, Request::search, 3, {}},              // a prefix that names one option
+        {{"-j", "2", "-j", "3"}, Request::search, 3, {}},  // the last one counts
+        // `--` ends the options; `-` alone and ./-x are paths anywhere.
+        {{"a.xml", "--", "--help", "-j", "-"}, Request::search, 1, {"a.xml", "--help", "-j", "-"}},
+        {{"-", "./--help", "./-j"}, Request::search, 1, {"-", "./--help", "./-j"}},
+        {{"a.xml", "--help", "b.xml"}, Request::help, 1, {"a.xml", "b.xml"}},
+        {{"--version", "--help"}, Request::version, 1, {}},
+        {{"--help", "--version"}, Request::help, 1, {}},
+        {{"--vers", "-j", "2"}, Request::version, 2, {}},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments) line += " " + argument;
+        SCOPED_TRACE(line);
+        const Parsed parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.accepted) << parsed.reason;
+        EXPECT_EQ(parsed.options.request, c.request);
+        EXPECT_EQ(parsed.options.jobs, c.jobs);
+        EXPECT_EQ(parsed.paths, c.paths);
+    }
+}
+
+TEST(CommandLine, RefusedLinesSayWhy) {
+    const struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"a.xml", "-x"}, "invalid option -- 'x'"},
+        {{"-jx"}, "invalid number of jobs 'x' (0 to 1024; 0 for every core)"},
+        {{"-j", "-1"}, "invalid number of jobs '-1' (0 to 1024; 0 for every core)"},
+        {{"-j", ""}, "invalid number of jobs '' (0 to 1024; 0 for every core)"},
+        {{"-j", "4x"}, "invalid number of jobs '4x' (0 to 1024; 0 for every core)"},
+        {{"-j", " 4"}, "invalid number of jobs ' 4' (0 to 1024; 0 for every core)"},
+        {{"-j", "1025"}, "invalid number of jobs '1025' (0 to 1024; 0 for every core)"},
+        {{"--jobs=99999999999999999999"},
+         "invalid number of jobs '99999999999999999999' (0 to 1024; 0 for every core)"},
+        {{"a.xml", "-j"}, "option requires an argument -- 'j'"},
+        {{"a.xml", "--jobs"}, "option '--jobs' requires an argument"},
+        {{"--no-such=1", "a.xml"}, "unrecognized option '--no-such=1'"},
+        {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        {{"--v=1"}, "option '--version' doesn't allow an argument"},
+        // Refused even after --help: the whole line is checked first.
+        {{"--help", "-y"}, "invalid option -- 'y'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const Parsed parsed = parse(c.arguments);
+        EXPECT_FALSE(parsed.accepted);
+        EXPECT_EQ(parsed.reason, c.reason);
+    }
+}
+
+// With POSIXLY_CORRECT the C library would stop at the first path; ours reads on.
+TEST(CommandLine, PosixlyCorrectChangesNothing) {
+    ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+    const Parsed parsed = parse({"a.xml", "-j", "3", "b.xml", "--help"});
+    unsetenv("POSIXLY_CORRECT");
+    ASSERT_TRUE(parsed.accepted);
+    EXPECT_EQ(parsed.options.jobs, 3);
+    EXPECT_EQ(parsed.options.request, Request::help);
+    EXPECT_EQ(parsed.paths, (std::vector<std::string>{"a.xml", "b.xml"}));
+}

@@ -1,0 +1,122 @@
+// CommandLine: getopt_long over one table of options, with messages of our own.
+#include "tool/CommandLine.h"
+
+#include <getopt.h>
+
+#include <cstring>
+
+namespace {
+
+// What getopt_long gives back for each long form: values above every byte, so that after an
+// error `optopt` tells a long option from a short one and names it.
+enum LongValue : int { jobsValue = 256, helpValue, versionValue };
+
+const option longOptions[] = {
+    {"jobs", required_argument, nullptr, jobsValue},
+    {"help", no_argument, nullptr, helpValue},
+    {"version", no_argument, nullptr, versionValue},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The leading '-' hands every path back in its place (as 1) instead of leaving the order to
+// POSIXLY_CORRECT; the ':' tells a missing value apart from an unknown option.
+const char shortOptions[] = "-:j:";
+
+const char* longName(int value) {
+    for (const option* o = longOptions; o->name != nullptr; ++o)
+        if (o->val == value) return o->name;
+    return "";
+}
+
+/// Why getopt_long refused `argument`, a long option it found no single option for.
+std::string unknownLongOption(const char* argument) {
+    const char* name = argument + 2;
+    const std::size_t length = std::strcspn(name, "=");
+    int candidates = 0;
+    for (const option* o = longOptions; o->name != nullptr; ++o)
+        if (std::strncmp(o->name, name, length) == 0) ++candidates;
+    if (candidates > 1) return "option '--" + std::string(name, length) + "' is ambiguous";
+    return "unrecognized option '" + std::string(argument) + "'";
+}
+
+/// Digits only (no sign, no white space), at most CommandLine::maximumJobs.
+bool readJobs(const char* text, int& jobs) {
+    if (*text == '\0') return false;
+    int value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+        if (value > CommandLine::maximumJobs) return false;
+    }
+    jobs = value;
+    return true;
+}
+
+}  // namespace
+
+bool CommandLine::parse(int argc, char* const* argv, std::string& reason) {
+    opterr = 0;  // every message is ours
+    optind = 0;  // 0, not 1: the C library starts afresh, also after an earlier parse
+    for (;;) {
+        const int found = getopt_long(argc, argv, shortOptions, longOptions, nullptr);
+        switch (found) {
+            case -1:
+                // Whatever follows `--` is a path, however it starts.
+                for (int i = optind; i < argc; ++i) pathList.push_back(argv[i]);
+                return true;
+            case 1:
+                pathList.push_back(optarg);
+                break;
+            case 'j':
+            case jobsValue:
+                if (!readJobs(optarg, given.jobs)) {
+                    reason = "invalid number of jobs '" + std::string(optarg) + "' (0 to " +
+                             std::to_string(maximumJobs) + "; 0 for every core)";
+                    return false;
+                }
+                break;
+            case helpValue:
+            case versionValue:
+                if (given.request == Request::search)
+                    given.request = found == helpValue ? Request::help : Request::version;
+                break;
+            case ':':
+                if (optopt >= jobsValue) {
+                    reason =
+                        "option '--" + std::string(longName(optopt)) + "' requires an argument";
+                } else {
+                    reason = "option requires an argument -- '" +
+                             std::string(1, static_cast<char>(optopt)) + "'";
+                }
+                return false;
+            default:  // '?'
+                if (optopt == 0) {
+                    reason = unknownLongOption(argv[optind - 1]);
+                } else if (optopt >= jobsValue) {
+                    reason = "option '--" + std::string(longName(optopt)) +
+                             "' doesn't allow an argument";
+                } else {
+                    reason =
+                        "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+                }
+                return false;
+        }
+    }
+}
+
+const char* CommandLine::helpText() {
+    return "usage: playsearch [OPTION ...] [PLAY.xml ...]\n"
+           "Loads the XML plays named, then reads search strings from standard input, one a\n"
+           "line, and reports every verse line that holds one, with its play, act, scene and\n"
+           "speaker, until an empty line or the end of input.\n"
+           "\n"
+           "Options may stand anywhere before --; a path that starts with - is given after --\n"
+           "or as ./-name.\n"
+           "  -j, --jobs=N   parse N files at once (0: one per core this process may run on);\n"
+           "                 the default is 1, and the output is the same for every N\n"
+           "                 (playsearch -j 4 plays/*.xml)\n"
+           "      --help     print this help and exit\n"
+           "      --version  print the version and exit\n"
+           "\n"
+           "Manual page: man playsearch (doc/playsearch.1 in the source tree).\n";
+}

@@ -1,0 +1,53 @@
+// CommandLine: the options and paths of one run, read the GNU way.
+#ifndef PLAYSEARCH_TOOL_COMMANDLINE_H
+#define PLAYSEARCH_TOOL_COMMANDLINE_H
+
+#include <string>
+#include <vector>
+
+/// Reads the arguments with the C library's `getopt_long`: options may stand anywhere before
+/// `--`, which ends them; everything else is a path, kept in the order given. A long option may
+/// be shortened to any prefix that names it alone (`--vers`), and its value may follow after `=`
+/// or as the next argument. The order of options and paths never depends on `POSIXLY_CORRECT`.
+///
+/// Uses the C library's getopt state, so one thread at a time.
+class CommandLine {
+public:
+    /// What the run is to do.
+    enum class Request {
+        search,  ///< load the paths, then search
+        help,    ///< print helpText() and stop
+        version  ///< print the version and stop
+    };
+
+    /// The most files that may be parsed at once.
+    static constexpr int maximumJobs = 1024;
+
+    /// Everything the options set. A new option gets a field here and a row in CommandLine.cpp.
+    struct Options {
+        /// The first of --help and --version given, if any.
+        Request request = Request::search;
+        /// Files parsed at once; 0 for as many as the cores this process may run on.
+        int jobs = 1;
+    };
+
+    /// Reads `argc` arguments from `argv` (`argv[0]` the program's name; the strings must stay
+    /// for as long as paths() is used). Returns false for an unknown or ambiguous option, a
+    /// missing value or a bad one, with `reason` set to what is wrong (one line, without the
+    /// program's name or a line end); every option is checked even when --help or --version
+    /// came first. Call once.
+    bool parse(int argc, char* const* argv, std::string& reason);
+
+    const Options& options() const { return given; }
+    /// The paths, in the order given, as pointers into `argv`.
+    const std::vector<const char*>& paths() const { return pathList; }
+
+    /// The text --help prints, ending with a line end.
+    static const char* helpText();
+
+private:
+    Options given;
+    std::vector<const char*> pathList;
+};
+
+#endif
