@@ -9,10 +9,26 @@ namespace {
 
 // What getopt_long gives back for each long form: values above every byte, so that after an
 // error `optopt` tells a long option from a short one and names it.
-enum LongValue : int { jobsValue = 256, helpValue, versionValue };
+enum LongValue : int {
+    jobsValue = 256,
+    helpValue,
+    versionValue,
+    ignoreCaseValue,
+    ignoreAccentsValue,
+    wordValue,
+    regexValue,
+    speakerValue,
+    acrossLinesValue,
+};
 
 const option longOptions[] = {
     {"jobs", required_argument, nullptr, jobsValue},
+    {"ignore-case", no_argument, nullptr, ignoreCaseValue},
+    {"ignore-accents", no_argument, nullptr, ignoreAccentsValue},
+    {"word", no_argument, nullptr, wordValue},
+    {"regex", no_argument, nullptr, regexValue},
+    {"speaker", required_argument, nullptr, speakerValue},
+    {"across-lines", no_argument, nullptr, acrossLinesValue},
     {"help", no_argument, nullptr, helpValue},
     {"version", no_argument, nullptr, versionValue},
     {nullptr, 0, nullptr, 0},
@@ -20,7 +36,7 @@ const option longOptions[] = {
 
 // The leading '-' hands every path back in its place (as 1) instead of leaving the order to
 // POSIXLY_CORRECT; the ':' tells a missing value apart from an unknown option.
-const char shortOptions[] = "-:j:";
+const char shortOptions[] = "-:j:iawEs:";
 
 const char* longName(int value) {
     for (const option* o = longOptions; o->name != nullptr; ++o)
@@ -75,6 +91,29 @@ bool CommandLine::parse(int argc, char* const* argv, std::string& reason) {
                     return false;
                 }
                 break;
+            case 'i':
+            case ignoreCaseValue:
+                given.match.ignoreCase = true;
+                break;
+            case 'a':
+            case ignoreAccentsValue:
+                given.match.ignoreAccents = true;
+                break;
+            case 'w':
+            case wordValue:
+                given.match.word = true;
+                break;
+            case 'E':
+            case regexValue:
+                given.match.regex = true;
+                break;
+            case 's':
+            case speakerValue:
+                given.match.speakers.emplace_back(optarg);
+                break;
+            case acrossLinesValue:
+                given.match.acrossLines = true;
+                break;
             case helpValue:
             case versionValue:
                 if (given.request == Request::search)
@@ -112,11 +151,29 @@ const char* CommandLine::helpText() {
            "\n"
            "Options may stand anywhere before --; a path that starts with - is given after --\n"
            "or as ./-name.\n"
-           "  -j, --jobs=N   parse N files at once (0: one per core this process may run on);\n"
-           "                 the default is 1, and the output is the same for every N\n"
-           "                 (playsearch -j 4 plays/*.xml)\n"
-           "      --help     print this help and exit\n"
-           "      --version  print the version and exit\n"
+           "  -j, --jobs=N          parse N files at once (0: one per core this process may\n"
+           "                        run on); the default is 1, and the output is the same for\n"
+           "                        every N (playsearch -j 4 plays/*.xml)\n"
+           "\n"
+           "How every search string matches a line (by default: its bytes, case-sensitively):\n"
+           "  -i, --ignore-case     any case, by Unicode full case folding, and canonically\n"
+           "                        equivalent spellings alike (LOVE finds love, strasse\n"
+           "                        finds Straße)\n"
+           "  -a, --ignore-accents  accents and other combining marks ignored (ete finds été;\n"
+           "                        with -i also Été)\n"
+           "  -w, --word            only as a whole word: no letter, mark, digit or _ just\n"
+           "                        before or after it (ear finds \"dear ear\", not \"year\")\n"
+           "  -E, --regex           the string is a regular expression (RE2 syntax, linear\n"
+           "                        time; ^ and $ are the line's start and end):\n"
+           "                        blood(y|ied)?\n"
+           "  -s, --speaker=NAME    only speeches whose speaker is NAME, compared as -i and -a\n"
+           "                        say; again for more names (-s HAMLET -s OPHELIA)\n"
+           "      --across-lines    a speech's lines as one text, each line end one space; a\n"
+           "                        line is found when a match covers any of its bytes\n"
+           "                        (\"question: Whether\" finds both lines)\n"
+           "\n"
+           "      --help            print this help and exit\n"
+           "      --version         print the version and exit\n"
            "\n"
            "Manual page: man playsearch (doc/playsearch.1 in the source tree).\n";
 }

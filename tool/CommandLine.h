@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/MatchOptions.h"
+
 /// Reads the arguments with the C library's `getopt_long`: options may stand anywhere before
 /// `--`, which ends them; everything else is a path, kept in the order given. A long option may
 /// be shortened to any prefix that names it alone (`--vers`), and its value may follow after `=`
@@ -29,6 +31,8 @@ public:
         Request request = Request::search;
         /// Files parsed at once; 0 for as many as the cores this process may run on.
         int jobs = 1;
+        /// How every search string is matched (-i, -a, -w, -E, -s, --across-lines).
+        MatchOptions match;
     };
 
     /// Reads `argc` arguments from `argv` (`argv[0]` the program's name; the strings must stay

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     int status = 0;
     bool outputFailed = false;
     {
-        SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
+        SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout,
+                              options.match, stderr);
 #ifdef PLAYSEARCH_LINE_EDITING
         // Only a person at a terminal gets line editing; pipes and files are read as they are.
         LineEditor editor;
