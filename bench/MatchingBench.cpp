@@ -196,8 +196,8 @@ int main(int argc, char** argv) {
                 session.search(pattern, std::strlen(pattern));
                 times.push_back(seconds(start));
             }
-            const double perMb = median(times) * 1e3 /
-                                 (static_cast<double>(lineTextBytes(documents, count)) / 1e6);
+            const double perMb =
+                median(times) * 1e3 / (static_cast<double>(lineTextBytes(documents, count)) / 1e6);
             low = std::min(low, perMb);
             high = std::max(high, perMb);
             std::printf(" %9.3f", perMb);

@@ -199,9 +199,10 @@ void LineMap::seek(std::uint32_t offset, Cursor& cursor) const {
            offset >= ranges.items[cursor.range].offset + ranges.items[cursor.range].size) {
         ++cursor.range;
     }
-    cursor.from = cursor.range < ranges.count && offset > ranges.items[cursor.range].offset
-                      ? ranges.items[cursor.range].start + (offset - ranges.items[cursor.range].offset)
-                      : nullptr;
+    cursor.from =
+        cursor.range < ranges.count && offset > ranges.items[cursor.range].offset
+            ? ranges.items[cursor.range].start + (offset - ranges.items[cursor.range].offset)
+            : nullptr;
 }
 
 bool LineMap::place(const char* at, const SpeakerFilter* filter, Cursor& cursor, Hit& hit) const {

@@ -169,7 +169,8 @@ public:
         if (line->textSize() < matcher.shortest()) return PlayWalk::Step::past;
         const char* text = line->text();
         const void* zero = std::memchr(text, '\0', line->textSize());
-        const char* end = zero != nullptr ? static_cast<const char*>(zero) : text + line->textSize();
+        const char* end =
+            zero != nullptr ? static_cast<const char*>(zero) : text + line->textSize();
         const char* matchBegin = nullptr;
         const char* matchEnd = nullptr;
         if (!matcher.find(text, end, text, matchBegin, matchEnd)) return PlayWalk::Step::past;

@@ -19,8 +19,8 @@ public:
 
     /// The first match in the range [begin, end) that starts at or after `from` (begin <= from
     /// <= end), as [matchBegin, matchEnd); false when there is none.
-    virtual bool find(const char* begin, const char* end, const char* from,
-                      const char*& matchBegin, const char*& matchEnd) const = 0;
+    virtual bool find(const char* begin, const char* end, const char* from, const char*& matchBegin,
+                      const char*& matchEnd) const = 0;
     /// No match is shorter than this many bytes, so a shorter unit holds none.
     virtual std::size_t shortest() const = 0;
 

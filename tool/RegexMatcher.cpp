@@ -24,7 +24,8 @@ std::size_t escapeLength(const std::string& pattern, std::size_t at) {
     if (kind == 'Q') {
         stop = pattern.find("\\E", at + 2);
         if (stop != std::string::npos) stop += 2;
-    } else if ((kind == 'p' || kind == 'P' || kind == 'x') && at + 2 < n && pattern[at + 2] == '{') {
+    } else if ((kind == 'p' || kind == 'P' || kind == 'x') && at + 2 < n &&
+               pattern[at + 2] == '{') {
         stop = pattern.find('}', at + 3);
         if (stop != std::string::npos) stop += 1;
     } else {
@@ -79,15 +80,16 @@ std::size_t lastClusterStart(const std::string& text, std::size_t begin, std::si
             ++at;
             continue;
         }
-        if (previous < 0 || utf8proc_grapheme_break_stateful(previous, codePoint, &state)) last = at;
+        if (previous < 0 || utf8proc_grapheme_break_stateful(previous, codePoint, &state))
+            last = at;
         previous = codePoint;
         at += static_cast<std::size_t>(size);
     }
     return last;
 }
 
-bool foldInto(const TextFolder& folder, const std::string& text, std::size_t begin,
-              std::size_t end, std::string& out) {
+bool foldInto(const TextFolder& folder, const std::string& text, std::size_t begin, std::size_t end,
+              std::string& out) {
     HeapArray<char> folded;
     if (!folder.fold(text.data() + begin, end - begin, folded, nullptr)) return false;
     out.append(folded.data() == nullptr ? "" : folded.data(), folded.size());
@@ -127,7 +129,8 @@ std::string RegexMatcher::foldedPattern(const char* pattern, std::size_t length,
             std::size_t stop = at;
             while (stop < length && !special(source[stop])) ++stop;
             std::size_t tail = stop;
-            if (stop < length && quantifier(source[stop])) tail = lastClusterStart(source, at, stop);
+            if (stop < length && quantifier(source[stop]))
+                tail = lastClusterStart(source, at, stop);
             std::string lastFolded;
             if (!foldInto(folder, source, at, tail, out) ||
                 !foldInto(folder, source, tail, stop, lastFolded)) {
@@ -235,8 +238,8 @@ bool RegexMatcher::find(const char* begin, const char* end, const char* from,
         // The unit holding the candidate. Where it starts before `at`, the byte before `at`
         // stands in for it: `^` cannot match past a unit's start anyway, and only the word
         // check looks further back, at the range itself.
-        const void* zero = candidate > at ? memrchr(at, '\0', static_cast<std::size_t>(candidate - at))
-                                          : nullptr;
+        const void* zero =
+            candidate > at ? memrchr(at, '\0', static_cast<std::size_t>(candidate - at)) : nullptr;
         const char* searchFrom = zero != nullptr ? static_cast<const char*>(zero) + 1 : at;
         const bool unitStart = searchFrom == begin || searchFrom[-1] == '\0';
         const char* context = unitStart ? searchFrom : searchFrom - 1;

@@ -139,13 +139,16 @@ void SearchSession::copyPlays() {
     copies.reset(new (std::nothrow) TextCopy[static_cast<std::size_t>(documentCount)]);
     if (copies == nullptr) return;
     for (int d = 0; d < documentCount; ++d) {
-        if (documents[d] != nullptr) copies[static_cast<std::size_t>(d)].build(documents[d]->play(), folder, options.acrossLines);
+        if (documents[d] != nullptr)
+            copies[static_cast<std::size_t>(d)].build(documents[d]->play(), folder,
+                                                      options.acrossLines);
     }
 }
 
 std::size_t SearchSession::copyBytes() const {
     std::size_t bytes = 0;
-    for (int d = 0; copies != nullptr && d < documentCount; ++d) bytes += copies[static_cast<std::size_t>(d)].bytes();
+    for (int d = 0; copies != nullptr && d < documentCount; ++d)
+        bytes += copies[static_cast<std::size_t>(d)].bytes();
     return bytes;
 }
 
@@ -225,10 +228,11 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         };
         bool whole = true;
         if (copying) {
-            whole = viaMaps && copies != nullptr && copies[static_cast<std::size_t>(d)].built()
-                        ? copies[static_cast<std::size_t>(d)].forEachHit(*matcher, filter, reportHit)
-                        : TextCopy::walk(play, folder, options.acrossLines, *matcher, filter,
-                                         scratch, reportHit);
+            whole =
+                viaMaps && copies != nullptr && copies[static_cast<std::size_t>(d)].built()
+                    ? copies[static_cast<std::size_t>(d)].forEachHit(*matcher, filter, reportHit)
+                    : TextCopy::walk(play, folder, options.acrossLines, *matcher, filter, scratch,
+                                     reportHit);
         } else {
             whole = viaMaps && maps != nullptr && maps[d].built()
                         ? maps[d].forEachHit(*matcher, filter, reportHit)

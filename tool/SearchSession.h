@@ -144,8 +144,8 @@ private:
     /// for good when that array could not be had.
     std::unique_ptr<TextCopy[]> copies;
     bool copied = false;
-    TextCopy scratch;       ///< One speech at a time, for the walk without copies.
-    TextCopy spanScratch;   ///< The speech of a hit whose spans are asked for.
+    TextCopy scratch;      ///< One speech at a time, for the walk without copies.
+    TextCopy spanScratch;  ///< The speech of a hit whose spans are asked for.
     /// Owned, one per slot, in a block of the C library's heap; none until the first search,
     /// and none for good when that block could not be had.
     LineMap* maps = nullptr;

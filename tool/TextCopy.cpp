@@ -16,8 +16,7 @@ public:
     }
     PlayWalk::Step scene(int /*index*/, const SceneElement* /*scene*/) {
         const auto speeches = static_cast<std::uint32_t>(copy.speeches.size());
-        return copy.sceneFirstSpeeches.push(speeches) ? PlayWalk::Step::into
-                                                      : PlayWalk::Step::stop;
+        return copy.sceneFirstSpeeches.push(speeches) ? PlayWalk::Step::into : PlayWalk::Step::stop;
     }
     PlayWalk::Step speech(int /*index*/, const SpeechElement* speech) {
         if (!copy.startSpeech(speech)) return PlayWalk::Step::stop;
@@ -64,10 +63,9 @@ bool TextCopy::copyLine(const LineElement* line, bool withOrigins) {
     if (lineText == nullptr) return !withOrigins || lineSizes.push(0);
     // A text ends at its first zero byte, as everywhere else in the search.
     const void* zero = std::memchr(lineText, '\0', line->textSize());
-    const std::size_t length = zero != nullptr
-                                   ? static_cast<std::size_t>(static_cast<const char*>(zero) -
-                                                              lineText)
-                                   : line->textSize();
+    const std::size_t length =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - lineText)
+                        : line->textSize();
     if (!folder->fold(lineText, length, text, withOrigins ? &origins : nullptr)) return false;
     const auto size = static_cast<std::uint32_t>(length);
     return text.push(joined ? ' ' : '\0') &&
@@ -124,8 +122,7 @@ bool TextCopy::buildSpeech(const SpeechElement* speech, const TextFolder& textFo
         const bool wanted = joinLines || onlyLine < 0 || onlyLine == l;
         if (!copyLine(wanted ? speech->repeatedAt(l) : nullptr, withOrigins)) return false;
     }
-    isBuilt = endSpeech() &&
-              speechFirstLines.push(static_cast<std::uint32_t>(lineStarts.size())) &&
+    isBuilt = endSpeech() && speechFirstLines.push(static_cast<std::uint32_t>(lineStarts.size())) &&
               lineStarts.push(static_cast<std::uint32_t>(text.size()));
     return isBuilt;
 }
@@ -194,8 +191,8 @@ bool TextCopy::next(const Matcher& matcher, const SpeakerFilter* filter, Cursor&
 
 void TextCopy::place(std::uint32_t speech, std::uint32_t line, LineHit& hit) const {
     const std::uint32_t scene =
-        lastAtOrBelow(sceneFirstSpeeches.data(), static_cast<std::uint32_t>(sceneFirstSpeeches.size()),
-                      0, speech);
+        lastAtOrBelow(sceneFirstSpeeches.data(),
+                      static_cast<std::uint32_t>(sceneFirstSpeeches.size()), 0, speech);
     const std::uint32_t act = lastAtOrBelow(
         actFirstScenes.data(), static_cast<std::uint32_t>(actFirstScenes.size()), 0, scene);
     hit.actIndex = static_cast<int>(act);

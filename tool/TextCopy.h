@@ -130,8 +130,8 @@ private:
 template <typename Found>
 class TextCopy::Walk {
 public:
-    Walk(const TextFolder& folder, bool joined, const Matcher& matcher,
-         const SpeakerFilter* filter, TextCopy& scratch, Found& found)
+    Walk(const TextFolder& folder, bool joined, const Matcher& matcher, const SpeakerFilter* filter,
+         TextCopy& scratch, Found& found)
         : folder(folder),
           joined(joined),
           matcher(matcher),

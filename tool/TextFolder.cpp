@@ -61,8 +61,9 @@ bool TextFolder::fold(const char* text, std::size_t length, HeapArray<char>& out
         char* to = room;
         while (run < end && static_cast<unsigned char>(*run) < 0x80) {
             const auto byte = static_cast<unsigned char>(*run++);
-            *to++ = ignoreCase && static_cast<unsigned>(byte - 'A') < 26u ? static_cast<char>(byte + 32)
-                                                                     : static_cast<char>(byte);
+            *to++ = ignoreCase && static_cast<unsigned>(byte - 'A') < 26u
+                        ? static_cast<char>(byte + 32)
+                        : static_cast<char>(byte);
         }
         if (run < end && run > at) {
             --run;
@@ -99,9 +100,8 @@ bool TextFolder::foldCluster(const char* begin, const char* end, HeapArray<char>
     utf8proc_int32_t* codePoints = local;
     utf8proc_ssize_t room = 32;
     const auto flags = static_cast<utf8proc_option_t>(options);
-    utf8proc_ssize_t count =
-        utf8proc_decompose_custom(bytesOf(begin), end - begin, codePoints, room, flags, nullptr,
-                                  nullptr);
+    utf8proc_ssize_t count = utf8proc_decompose_custom(bytesOf(begin), end - begin, codePoints,
+                                                       room, flags, nullptr, nullptr);
     void* block = nullptr;
     if (count > room) {
         block = std::malloc(static_cast<std::size_t>(count) * sizeof(utf8proc_int32_t));

@@ -79,7 +79,9 @@ public:
     }
     const DocumentBuilder* const* data() const { return slots.data(); }
     int count() const { return static_cast<int>(slots.size()); }
-    const PlayElement* play(int index) const { return owners[static_cast<std::size_t>(index)]->play(); }
+    const PlayElement* play(int index) const {
+        return owners[static_cast<std::size_t>(index)]->play();
+    }
 
 private:
     std::vector<std::unique_ptr<DocumentBuilder>> owners;
@@ -99,7 +101,8 @@ Strings foundLines(const std::string& reports) {
     std::string play;
     while (std::getline(rows, row)) {
         if (row.rfind(" PLAY ", 0) == 0) play = row.substr(6, row.find(':') - 6);
-        if (row.rfind(" LINE ", 0) == 0) lines.push_back(play + " " + row.substr(row.find(':') + 2));
+        if (row.rfind(" LINE ", 0) == 0)
+            lines.push_back(play + " " + row.substr(row.find(':') + 2));
     }
     return lines;
 }
@@ -163,8 +166,12 @@ TEST(MatchingOptions, IgnoreCaseFoldsFullyAndCanonically) {
         {"i", "ÉTÉ", bothFrench({"L'été revient.", "ÉTÉ comme hiver."})},
         {"i", decomposed("été"), bothFrench({"L'été revient.", "ÉTÉ comme hiver."})},
         {"", "été", {"1 L'été revient."}},  // without it: bytes, so not the decomposed play
-        {"i", "strasse", {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER.", "3 Die Strasse ruft."}},
-        {"i", "STRAßE", {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER.", "3 Die Strasse ruft."}},
+        {"i",
+         "strasse",
+         {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER.", "3 Die Strasse ruft."}},
+        {"i",
+         "STRAßE",
+         {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER.", "3 Die Strasse ruft."}},
         // Final sigma folds like the other: the capitals, the small letters and the final one.
         {"i", "οδυσσευς", {"4 ΟΔΥΣΣΕΥΣ ΗΛΘΕ", "4 ο Οδυσσευς ηλθε"}},
         {"i", "ΣΟΦΟΣ", {}},  // the accent still counts
@@ -188,7 +195,9 @@ TEST(MatchingOptions, IgnoreAccentsDropsEveryMark) {
 
 TEST(MatchingOptions, WholeWords) {
     expectCases({
-        {"w", "ear", {"5 my dear ear"}},  // the first "ear" is inside "dear"; "_" and "2" are word characters
+        {"w",
+         "ear",
+         {"5 my dear ear"}},  // the first "ear" is inside "dear"; "_" and "2" are word characters
         {"w", "ear_ring", {"5 ear_ring and ear2"}},
         {"w", "ea", {}},
         {"w", "Hark", {"5 Hark, the wind"}},
@@ -199,7 +208,8 @@ TEST(MatchingOptions, WholeWords) {
         {"w", "my dear ear", {"5 my dear ear"}},
     });
     // An occurrence that is no word may overlap the one that is.
-    const Plays overlapping({"<PLAY><ACT><SCENE><SPEECH><LINE>xa a a</LINE></SPEECH></SCENE></ACT></PLAY>"});
+    const Plays overlapping(
+        {"<PLAY><ACT><SCENE><SPEECH><LINE>xa a a</LINE></SPEECH></SCENE></ACT></PLAY>"});
     EXPECT_EQ(run(overlapping, withOptions("w"), "a a").count, 1);
     EXPECT_EQ(run(overlapping, withOptions("Ew"), "a a").count, 1);
 }
@@ -213,12 +223,17 @@ TEST(MatchingOptions, RegularExpressions) {
         {"E", "ear2?$", {"5 my dear ear", "5 ear_ring and ear2"}},
         {"E", "[A-Z]{4,}", {"3 DIE STRASSE IST LEER."}},
         {"Ew", "ea.", {"5 my dear ear"}},
-        {"Ei", "STRASSE", {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER.", "3 Die Strasse ruft."}},
+        {"Ei",
+         "STRASSE",
+         {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER.", "3 Die Strasse ruft."}},
         {"Ei", "^été", bothFrench({"ÉTÉ comme hiver."})},
         {"Eia", "^ETE|fete", bothFrench({"ÉTÉ comme hiver.", "Une fete sans accents."})},
-        {"Ei", "[ÉE]T[ÉE]", bothFrench({"L'été revient.", "ÉTÉ comme hiver.", "Une fete sans accents."})},
-        {"Ei", "ß+", {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER.", "3 Grüße aus Köln.",
-                      "3 Die Strasse ruft."}},
+        {"Ei", "[ÉE]T[ÉE]",
+         bothFrench({"L'été revient.", "ÉTÉ comme hiver.", "Une fete sans accents."})},
+        {"Ei",
+         "ß+",
+         {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER.", "3 Grüße aus Köln.",
+          "3 Die Strasse ruft."}},
     });
 }
 
@@ -228,7 +243,9 @@ TEST(MatchingOptions, SpeakerFilter) {
         {"i", "e", bothFrench({"L'été revient.", "ÉTÉ comme hiver."}), {"hélène"}},
         {"a", "e", bothFrench({"L'été revient.", "ÉTÉ comme hiver."}), {"HELENE"}},
         {"", "e", {}, {"HÉLÈ"}},  // the whole name or nothing
-        {"", "e", {"1 Une fete sans accents.", "1 Il faut se demander:", "3 Die Strasse ruft."},
+        {"",
+         "e",
+         {"1 Une fete sans accents.", "1 Il faut se demander:", "3 Die Strasse ruft."},
          {"ÉMILE", "KÄTHE", "NOBODY"}},
         {"E", "^D", {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER."}, {"MÜLLER"}},
     });
@@ -241,7 +258,8 @@ TEST(MatchingOptions, SharedSpeechFiltersByTheSpeakerItsReportShows) {
         CapturedStream out;
         SearchSession plain(plays.data(), plays.count(), nullptr, out.get());
         plain.search("one", 3);
-        const bool shown = out.contents().find(std::string(": ") + name + "\n") != std::string::npos;
+        const bool shown =
+            out.contents().find(std::string(": ") + name + "\n") != std::string::npos;
         EXPECT_EQ(found.count, shown ? 1 : 0) << name;
     }
 }
@@ -293,18 +311,18 @@ TEST(MatchingSpans, ByteSpansInTheLinesOwnText) {
         int line;
         std::vector<std::pair<std::size_t, std::size_t>> spans;
     } cases[] = {
-        {"", "e", 4, 0, 3, {{8, 9}}},                       // Hark, the wind
-        {"", "ear", 4, 0, 0, {{4, 7}, {8, 11}}},            // my dear ear
+        {"", "e", 4, 0, 3, {{8, 9}}},             // Hark, the wind
+        {"", "ear", 4, 0, 0, {{4, 7}, {8, 11}}},  // my dear ear
         {"w", "ear", 4, 0, 0, {{8, 11}}},
-        {"i", "ÉTÉ", 0, 0, 0, {{2, 7}}},                    // L'été revient.
-        {"i", "ÉTÉ", 1, 0, 0, {{2, 9}}},                    // the same, decomposed
+        {"i", "ÉTÉ", 0, 0, 0, {{2, 7}}},  // L'été revient.
+        {"i", "ÉTÉ", 1, 0, 0, {{2, 9}}},  // the same, decomposed
         {"a", "ete", 1, 0, 0, {{2, 9}}},
         {"i", "s", 2, 0, 0, {{4, 5}, {8, 10}, {13, 14}}},  // both halves of ß are its two bytes
         {"x", "ear a year", 4, 0, 0, {{8, 11}}},
         {"x", "ear a year", 4, 0, 1, {{0, 6}}},
         {"xi", "lang. die", 2, 0, 1, {{0, 3}}},
-        {"E", "e+a?", 4, 0, 1, {{3, 5}, {11, 13}}},          // a year of tears
-        {"Ei", "(SS|ß)E", 2, 0, 1, {{8, 11}}},              // DIE STRASSE IST LEER.
+        {"E", "e+a?", 4, 0, 1, {{3, 5}, {11, 13}}},  // a year of tears
+        {"Ei", "(SS|ß)E", 2, 0, 1, {{8, 11}}},       // DIE STRASSE IST LEER.
     };
     for (const SpanCase& c : cases) {
         CapturedStream out;
@@ -350,10 +368,12 @@ TEST(MatchingRegex, FoldedPatternAndRequiredLiteral) {
 
 namespace {
 
-const char* const vocabulary[] = {
-    "été",    "ÉTÉ",  "ete",   "e\xCC\x81te\xCC\x81", "Straße", "STRASSE", "strasse", "σοφός",
-    "ΣΟΦΟΣ",  "dear", "ear",   "year",                "_ear",   "ear2",    "Ear",     "ÉAR",
-    "the",    "wind", "Wind,", "o'er",                "ς",      "ΟΔΥΣΣΕΥΣ", "l'été",  "ﬁn"};
+const char* const vocabulary[] = {"été",    "ÉTÉ",      "ete",     "e\xCC\x81te\xCC\x81",
+                                  "Straße", "STRASSE",  "strasse", "σοφός",
+                                  "ΣΟΦΟΣ",  "dear",     "ear",     "year",
+                                  "_ear",   "ear2",     "Ear",     "ÉAR",
+                                  "the",    "wind",     "Wind,",   "o'er",
+                                  "ς",      "ΟΔΥΣΣΕΥΣ", "l'été",   "ﬁn"};
 const char* const speakerNames[] = {"ANNA", "Anna", "ÉMILE", "E\xCC\x81MILE", "BORIS"};
 
 std::string randomLine(std::mt19937& random) {
@@ -403,8 +423,9 @@ bool wordAround(const std::string& unit, std::size_t begin, std::size_t end) {
     const auto wordAt = [&unit](std::size_t at) {
         int codePoint = 0;
         utf8proc_int32_t decoded = 0;
-        const auto size = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(unit.data() + at),
-                                           static_cast<utf8proc_ssize_t>(unit.size() - at), &decoded);
+        const auto size =
+            utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(unit.data() + at),
+                             static_cast<utf8proc_ssize_t>(unit.size() - at), &decoded);
         codePoint = size > 0 ? decoded : -1;
         return Matcher::wordCharacter(codePoint);
     };
@@ -446,7 +467,8 @@ std::vector<std::pair<std::size_t, std::size_t>> referenceMatches(const std::str
 
 /// "play/act/scene/speech/line" of every line the options find, by folding each line (or
 /// each speech's lines, joined) and searching it.
-Strings referenceSearch(const Plays& plays, const MatchOptions& options, const std::string& needle) {
+Strings referenceSearch(const Plays& plays, const MatchOptions& options,
+                        const std::string& needle) {
     const TextFolder folder(options.ignoreCase, options.ignoreAccents);
     std::unique_ptr<RE2> expression;
     if (options.regex) {
@@ -479,10 +501,13 @@ Strings referenceSearch(const Plays& plays, const MatchOptions& options, const s
                     std::vector<bool> found(static_cast<std::size_t>(speech->repeatedCount()));
                     for (int l = 0; l < speech->repeatedCount(); ++l) {
                         const LineElement* line = speech->repeatedAt(l);
-                        const std::string text = folded(folder, line->text() != nullptr ? line->text() : "");
+                        const std::string text =
+                            folded(folder, line->text() != nullptr ? line->text() : "");
                         if (!options.acrossLines) {
                             found[static_cast<std::size_t>(l)] =
-                                !referenceMatches(text, foldedNeedle, expression.get(), options.word).empty();
+                                !referenceMatches(text, foldedNeedle, expression.get(),
+                                                  options.word)
+                                     .empty();
                             continue;
                         }
                         if (!joined.empty() || l > 0) joined += ' ';
@@ -491,19 +516,20 @@ Strings referenceSearch(const Plays& plays, const MatchOptions& options, const s
                     }
                     if (options.acrossLines) {
                         // Without the leading space the first lines had none before them.
-                        for (const auto& match :
-                             referenceMatches(joined, foldedNeedle, expression.get(), options.word)) {
+                        for (const auto& match : referenceMatches(joined, foldedNeedle,
+                                                                  expression.get(), options.word)) {
                             for (std::size_t l = 0; l < places.size(); ++l) {
-                                if (match.first < places[l].second && match.second > places[l].first)
+                                if (match.first < places[l].second &&
+                                    match.second > places[l].first)
                                     found[l] = true;
                             }
                         }
                     }
                     for (std::size_t l = 0; l < found.size(); ++l) {
                         if (found[l]) {
-                            keys.push_back(std::to_string(d + 1) + "/" + std::to_string(a + 1) + "/" +
-                                           std::to_string(s + 1) + "/" + std::to_string(p + 1) + "/" +
-                                           std::to_string(l + 1));
+                            keys.push_back(std::to_string(d + 1) + "/" + std::to_string(a + 1) +
+                                           "/" + std::to_string(s + 1) + "/" +
+                                           std::to_string(p + 1) + "/" + std::to_string(l + 1));
                         }
                     }
                 }
@@ -522,7 +548,8 @@ Strings reportedKeys(const std::string& reports) {
     while (std::getline(rows, row)) {
         for (const char* name : {" PLAY ", " ACT ", " SCENE ", " SPEECH ", " LINE "}) {
             if (row.rfind(name, 0) != 0) continue;
-            const std::string number = row.substr(std::strlen(name), row.find(':') - std::strlen(name));
+            const std::string number =
+                row.substr(std::strlen(name), row.find(':') - std::strlen(name));
             key += (key.empty() ? "" : "/") + number;
             if (std::strcmp(name, " LINE ") == 0) {
                 keys.push_back(key);
@@ -540,8 +567,8 @@ TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
     Strings sources;
     for (int i = 0; i < 6; ++i) sources.push_back(randomPlay(random));
     const Plays plays(sources);
-    const char* const patterns[] = {"e[a-z]", "^[A-Z]", "(ss|ß)", "ear$", "s+e",
-                                    "\\pL+ ear", "é|e\xCC\x81", "[[:alpha:]]'", "ΣΟ.", "the|wind"};
+    const char* const patterns[] = {"e[a-z]",    "^[A-Z]",      "(ss|ß)",       "ear$", "s+e",
+                                    "\\pL+ ear", "é|e\xCC\x81", "[[:alpha:]]'", "ΣΟ.",  "the|wind"};
     int hits = 0;
     for (int combination = 0; combination < 64; ++combination) {
         MatchOptions options;
@@ -556,8 +583,8 @@ TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
             needles.assign(std::begin(patterns), std::end(patterns));
         } else {
             for (const char* word : vocabulary) needles.emplace_back(word);
-            needles.insert(needles.end(), {"r y", "e, ", "ar e", "s", "ss", "é", " ear", " wind",
-                                            "r w"});
+            needles.insert(needles.end(),
+                           {"r y", "e, ", "ar e", "s", "ss", "é", " ear", " wind", "r w"});
         }
         CapturedStream mapped;
         CapturedStream walked;
@@ -568,7 +595,8 @@ TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
             const int found = viaCopies.search(needle.data(), needle.size());
             const std::string reports = mapped.contents().substr(static_cast<std::size_t>(before));
             const Strings expected = referenceSearch(plays, options, needle);
-            EXPECT_EQ(reportedKeys(reports), expected) << "options " << combination << " " << needle;
+            EXPECT_EQ(reportedKeys(reports), expected)
+                << "options " << combination << " " << needle;
             EXPECT_EQ(found, static_cast<int>(expected.size()));
             EXPECT_EQ(viaWalks.searchLineByLine(needle.data(), needle.size()), found);
             hits += found;
