@@ -110,7 +110,7 @@ RegexMatcher::~RegexMatcher() = default;
 
 std::string RegexMatcher::foldedPattern(const char* pattern, std::size_t length,
                                         const TextFolder& folder) {
-    const std::string source(pattern, length);
+    std::string source(pattern, length);
     if (!folder.folds()) return source;
     std::string out;
     std::size_t at = 0;

@@ -139,9 +139,10 @@ void SearchSession::copyPlays() {
     copies.reset(new (std::nothrow) TextCopy[static_cast<std::size_t>(documentCount)]);
     if (copies == nullptr) return;
     for (int d = 0; d < documentCount; ++d) {
-        if (documents[d] != nullptr)
+        if (documents[d] != nullptr) {
             copies[static_cast<std::size_t>(d)].build(documents[d]->play(), folder,
                                                       options.acrossLines);
+        }
     }
 }
 

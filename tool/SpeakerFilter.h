@@ -16,7 +16,7 @@ class SpeechElement;
 class SpeakerFilter {
 public:
     /// False when memory ran out while folding the names.
-    bool set(const std::vector<std::string>& names, const TextFolder& folder);
+    bool set(const std::vector<std::string>& given, const TextFolder& textFolder);
     /// Whether there are names at all; without, every speech is accepted.
     bool active() const { return !names.empty(); }
     bool accepts(const SpeechElement* speech) const;

@@ -54,7 +54,7 @@ std::size_t TextCopy::bytes() const {
 bool TextCopy::startSpeech(const SpeechElement* speech) {
     speechTextStart = text.size();
     return speechFirstLines.push(static_cast<std::uint32_t>(lineStarts.size())) &&
-           speeches.push(speech);
+           speeches.push({speech});
 }
 
 bool TextCopy::copyLine(const LineElement* line, bool withOrigins) {
@@ -159,7 +159,7 @@ bool TextCopy::next(const Matcher& matcher, const SpeakerFilter* filter, Cursor&
         if (filter != nullptr && filter->active()) {
             if (cursor.checkedPlusOne != s + 1) {
                 cursor.checkedPlusOne = s + 1;
-                cursor.accepted = filter->accepts(speeches[s]);
+                cursor.accepted = filter->accepts(speeches[s].element);
             }
             if (!cursor.accepted) {
                 cursor.from = lineStarts[speechFirstLines[s + 1]];  // the next speech
@@ -200,7 +200,7 @@ void TextCopy::place(std::uint32_t speech, std::uint32_t line, LineHit& hit) con
     hit.speechIndex = static_cast<int>(speech - sceneFirstSpeeches[scene]);
     hit.act = play->repeatedAt(hit.actIndex);
     hit.scene = hit.act->repeatedAt(hit.sceneIndex);
-    hit.speech = speeches[speech];
+    hit.speech = speeches[speech].element;
     hit.lineIndex = static_cast<int>(line);
     hit.line = hit.speech->repeatedAt(hit.lineIndex);
 }

@@ -38,14 +38,15 @@ public:
     TextCopy(const TextCopy&) = delete;
     TextCopy& operator=(const TextCopy&) = delete;
 
-    /// Copies every line of `play` (none copies nothing). False when memory ran out or the copy
-    /// would pass 4 GB; the copy is empty then.
-    bool build(const PlayElement* play, const TextFolder& folder, bool joined);
+    /// Copies every line of `source` (none copies nothing), folded by `textFolder`, joined by
+    /// speech where `joinLines`. False when memory ran out or the copy would pass 4 GB; the
+    /// copy is empty then.
+    bool build(const PlayElement* source, const TextFolder& textFolder, bool joinLines);
     /// Copies the lines of `speech` alone, as build lays them (the only speech, index 0); with
-    /// `line` at 0 or more and not `joined`, only that line's text. With `origins`, also where
-    /// each copied byte came from, for spans.
-    bool buildSpeech(const SpeechElement* speech, const TextFolder& folder, bool joined,
-                     bool origins, int line = -1);
+    /// `onlyLine` at 0 or more and not `joinLines`, only that line's text. With `withOrigins`,
+    /// also where each copied byte came from, for spans.
+    bool buildSpeech(const SpeechElement* speech, const TextFolder& textFolder, bool joinLines,
+                     bool withOrigins, int onlyLine = -1);
     bool built() const { return isBuilt; }
     void clear();
     /// Bytes of the copy and its tables, for the memory figures.
@@ -77,8 +78,8 @@ public:
 
     /// The spans of the matches in line `line` of a copy made by buildSpeech with origins, in
     /// that line's own text, left to right and not overlapping (with a joined copy, the parts
-    /// of the speech's matches that lie in this line). Replaces what `spans` held.
-    void spans(const Matcher& matcher, int line, std::vector<ByteSpan>& spans) const;
+    /// of the speech's matches that lie in this line). Replaces what `found` held.
+    void spans(const Matcher& matcher, int line, std::vector<ByteSpan>& found) const;
 
 private:
     /// Where the next match is looked for, the last match's line and speech (hits come in
@@ -118,7 +119,11 @@ private:
     HeapArray<std::uint32_t> lineStarts;
     /// Per speech, its first line; one entry more holds the line count.
     HeapArray<std::uint32_t> speechFirstLines;
-    HeapArray<const SpeechElement*> speeches;
+    /// Per speech, the element (wrapped: the array holds plain records).
+    struct SpeechEntry {
+        const SpeechElement* element;
+    };
+    HeapArray<SpeechEntry> speeches;
     HeapArray<std::uint32_t> sceneFirstSpeeches;
     HeapArray<std::uint32_t> actFirstScenes;
     HeapArray<TextFolder::Origin> origins;  ///< per byte, with buildSpeech's origins
