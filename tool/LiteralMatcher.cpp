@@ -4,7 +4,7 @@
 bool LiteralMatcher::find(const char* begin, const char* end, const char* from,
                           const char*& matchBegin, const char*& matchEnd) const {
     const char* at = from;
-    while ((at = finder.find(at, end)) != nullptr) {
+    while ((at = anyCase ? anyCaseFinder.find(at, end) : finder.find(at, end)) != nullptr) {
         const char* after = at + finder.size();
         if (!word || wholeWord(begin, end, at, after)) {
             matchBegin = at;

@@ -40,8 +40,10 @@ std::unique_ptr<Matcher> Matcher::create(const char* needle, std::size_t length,
         return RegexMatcher::create(needle, length, folder, options.ignoreCase, options.word,
                                     error);
     }
-    return std::unique_ptr<Matcher>(new (std::nothrow)
-                                        LiteralMatcher(needle, length, options.word));
+    // Folded, the string has no capital left: in any ASCII case it also finds itself in text
+    // that is all ASCII, which is then searched where it lies.
+    return std::unique_ptr<Matcher>(
+        new (std::nothrow) LiteralMatcher(needle, length, options.word, options.ignoreCase));
 }
 
 bool Matcher::wordCharacter(int codePoint) {

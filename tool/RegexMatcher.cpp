@@ -102,7 +102,7 @@ RegexMatcher::RegexMatcher(std::unique_ptr<re2::RE2> expression, std::string lit
     : expression(std::move(expression)), literal(std::move(literal)), word(word) {
     if (!this->literal.empty()) {
         literalFinder.reset(new (std::nothrow)
-                                SubstringFinder(this->literal.data(), this->literal.size()));
+                                AsciiFoldFinder(this->literal.data(), this->literal.size()));
     }
 }
 

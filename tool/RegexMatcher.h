@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "tool/AsciiFoldFinder.h"
 #include "tool/Matcher.h"
-#include "tool/SubstringFinder.h"
 
 namespace re2 {
 class RE2;
@@ -22,7 +22,9 @@ class TextFolder;
 ///
 /// Folded text (-i, -a) is matched by a folded pattern: its literal characters are folded like
 /// the text, and with -i it is compiled case-insensitively, which covers the letters of
-/// bracket expressions and escapes (left as written: with -a, `[é]` is still é).
+/// bracket expressions and escapes (left as written: with -a, `[é]` is still é). So compiled,
+/// it also matches text that is all ASCII where it lies, as its folded copy would be matched:
+/// the required string is then looked for in any ASCII case.
 class RegexMatcher final : public Matcher {
 public:
     ~RegexMatcher() override;
@@ -50,7 +52,9 @@ private:
 
     std::unique_ptr<re2::RE2> expression;
     std::string literal;
-    std::unique_ptr<SubstringFinder> literalFinder;  ///< none without a literal
+    /// None without a literal. It finds the literal in any ASCII case: what -i needs over text
+    /// that is all ASCII, and only a few more candidates for the automaton to turn down else.
+    std::unique_ptr<AsciiFoldFinder> literalFinder;
     bool word;
 };
 

@@ -136,14 +136,21 @@ int SearchSession::searchLineByLine(const char* searchString, std::size_t length
 void SearchSession::copyPlays() {
     copied = true;
     if (documentCount <= 0) return;
-    copies.reset(new (std::nothrow) TextCopy[static_cast<std::size_t>(documentCount)]);
-    if (copies == nullptr) return;
-    for (int d = 0; d < documentCount; ++d) {
-        if (documents[d] != nullptr) {
-            copies[static_cast<std::size_t>(d)].build(documents[d]->play(), folder,
-                                                      options.acrossLines);
-        }
+    const auto count = static_cast<std::size_t>(documentCount);
+    copies.reset(new (std::nothrow) TextCopy[count]);
+    inPlace.reset(new (std::nothrow) bool[count]());
+    if (copies == nullptr || inPlace == nullptr) return;
+    bool anyInPlace = false;
+    for (std::size_t d = 0; d < count; ++d) {
+        if (documents[d] == nullptr) continue;
+        const PlayElement* play = documents[d]->play();
+        // A play all in ASCII changes only in case when folded, which the matcher of a folded
+        // string allows for: it is searched where it lies, at no memory.
+        inPlace[d] = !options.acrossLines && TextCopy::asciiOnly(play);
+        anyInPlace = anyInPlace || inPlace[d];
+        if (!inPlace[d]) copies[d].build(play, folder, options.acrossLines);
     }
+    if (anyInPlace && !mapped) mapPlays();
 }
 
 std::size_t SearchSession::copyBytes() const {
@@ -228,12 +235,15 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
             return false;
         };
         bool whole = true;
-        if (copying) {
-            whole =
-                viaMaps && copies != nullptr && copies[static_cast<std::size_t>(d)].built()
-                    ? copies[static_cast<std::size_t>(d)].forEachHit(*matcher, filter, reportHit)
-                    : TextCopy::walk(play, folder, options.acrossLines, *matcher, filter, scratch,
-                                     reportHit);
+        const auto slot = static_cast<std::size_t>(d);
+        if (copying && viaMaps && copies != nullptr && copies[slot].built()) {
+            whole = copies[slot].forEachHit(*matcher, filter, reportHit);
+        } else if (copying && viaMaps && inPlace != nullptr && inPlace[slot] && maps != nullptr &&
+                   maps[d].built()) {
+            whole = maps[d].forEachHit(*matcher, filter, reportHit);
+        } else if (copying) {
+            whole = TextCopy::walk(play, folder, options.acrossLines, *matcher, filter, scratch,
+                                   reportHit);
         } else {
             whole = viaMaps && maps != nullptr && maps[d].built()
                         ? maps[d].forEachHit(*matcher, filter, reportHit)

@@ -143,6 +143,8 @@ private:
     /// One per slot, for the searches that need copies; none until the first of them, and none
     /// for good when that array could not be had.
     std::unique_ptr<TextCopy[]> copies;
+    /// Per slot, with the copies: whether the play is searched in its map instead (all ASCII).
+    std::unique_ptr<bool[]> inPlace;
     bool copied = false;
     TextCopy scratch;      ///< One speech at a time, for the walk without copies.
     TextCopy spanScratch;  ///< The speech of a hit whose spans are asked for.

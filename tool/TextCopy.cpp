@@ -32,6 +32,37 @@ private:
     TextCopy& copy;
 };
 
+namespace {
+
+/// Looks for a byte past ASCII in every line text, stopping at the first.
+struct AsciiCheck {
+    bool ascii = true;
+    PlayWalk::Step act(int /*index*/, const ActElement* /*act*/) { return PlayWalk::Step::into; }
+    PlayWalk::Step scene(int /*index*/, const SceneElement* /*scene*/) {
+        return PlayWalk::Step::into;
+    }
+    PlayWalk::Step speech(int /*index*/, const SpeechElement* /*speech*/) {
+        return PlayWalk::Step::into;
+    }
+    PlayWalk::Step line(int /*index*/, const LineElement* line) {
+        if (line == nullptr || line->text() == nullptr) return PlayWalk::Step::past;
+        const char* text = line->text();
+        unsigned char bits = 0;
+        for (std::uint32_t i = 0; i < line->textSize(); ++i)
+            bits |= static_cast<unsigned char>(text[i]);
+        ascii = bits < 0x80;
+        return ascii ? PlayWalk::Step::past : PlayWalk::Step::stop;
+    }
+};
+
+}  // namespace
+
+bool TextCopy::asciiOnly(const PlayElement* play) {
+    AsciiCheck check;
+    PlayWalk::run(play, check);
+    return check.ascii;
+}
+
 void TextCopy::clear() {
     play = nullptr;
     isBuilt = false;

@@ -48,6 +48,10 @@ public:
     bool buildSpeech(const SpeechElement* speech, const TextFolder& textFolder, bool joinLines,
                      bool withOrigins, int onlyLine = -1);
     bool built() const { return isBuilt; }
+    /// Whether every line text of `play` is ASCII: folded, such text changes only in case,
+    /// which the matchers of folded strings take in their stride, so it needs no copy unless
+    /// its lines are joined.
+    static bool asciiOnly(const PlayElement* play);
     void clear();
     /// Bytes of the copy and its tables, for the memory figures.
     std::size_t bytes() const;

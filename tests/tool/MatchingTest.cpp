@@ -19,6 +19,7 @@
 #include "plays/PlayElement.h"
 #include "plays/SpeakerElement.h"
 #include "support/ElementScript.h"
+#include "tool/AsciiFoldFinder.h"
 #include "tool/Matcher.h"
 #include "tool/RegexMatcher.h"
 #include "tool/SearchSession.h"
@@ -376,17 +377,25 @@ const char* const vocabulary[] = {"été",    "ÉTÉ",      "ete",     "e\xCC\x8
                                   "ς",      "ΟΔΥΣΣΕΥΣ", "l'été",   "ﬁn"};
 const char* const speakerNames[] = {"ANNA", "Anna", "ÉMILE", "E\xCC\x81MILE", "BORIS"};
 
-std::string randomLine(std::mt19937& random) {
+std::string randomLine(std::mt19937& random, bool ascii) {
     std::string line;
     const int words = static_cast<int>(random() % 6);
     for (int w = 0; w < words; ++w) {
         if (w > 0) line += random() % 5 == 0 ? ", " : " ";
-        line += vocabulary[random() % (sizeof vocabulary / sizeof vocabulary[0])];
+        std::string word;
+        do {
+            word = vocabulary[random() % (sizeof vocabulary / sizeof vocabulary[0])];
+        } while (ascii && std::any_of(word.begin(), word.end(), [](char c) {
+                     return static_cast<unsigned char>(c) >= 0x80;
+                 }));
+        line += word;
     }
     return line;
 }
 
-std::string randomPlay(std::mt19937& random) {
+/// A play of random lines; with `ascii`, only of ASCII words, so that folded searches read it
+/// where it lies.
+std::string randomPlay(std::mt19937& random, bool ascii) {
     std::string xml = "<PLAY>";
     for (int a = static_cast<int>(random() % 3); a >= 0; --a) {
         xml += "<ACT>";
@@ -402,7 +411,7 @@ std::string randomPlay(std::mt19937& random) {
                 for (int l = static_cast<int>(random() % 4); l >= 0; --l) {
                     xml += "<LINE>";
                     if (random() % 8 == 0) xml += "<STAGEDIR>ear</STAGEDIR>";
-                    xml += randomLine(random) + "</LINE>";
+                    xml += randomLine(random, ascii) + "</LINE>";
                 }
                 xml += "</SPEECH>";
             }
@@ -565,7 +574,7 @@ Strings reportedKeys(const std::string& reports) {
 TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
     std::mt19937 random(2026);
     Strings sources;
-    for (int i = 0; i < 6; ++i) sources.push_back(randomPlay(random));
+    for (int i = 0; i < 6; ++i) sources.push_back(randomPlay(random, i % 3 == 1));
     const Plays plays(sources);
     const char* const patterns[] = {"e[a-z]",    "^[A-Z]",      "(ss|ß)",       "ear$", "s+e",
                                     "\\pL+ ear", "é|e\xCC\x81", "[[:alpha:]]'", "ΣΟ.",  "the|wind"};
@@ -604,4 +613,34 @@ TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
         EXPECT_EQ(mapped.contents(), walked.contents()) << "options " << combination;
     }
     EXPECT_GT(hits, 1000);
+}
+
+TEST(MatchingFinder, AsciiAnyCaseAgainstANaiveSearch) {
+    std::mt19937 random(7);
+    const char alphabet[] = "aAbB@`[{z\xC3\xA9";
+    const auto small = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const std::size_t size = random() % 100;
+        for (std::size_t i = 0; i < size; ++i) text += alphabet[random() % (sizeof alphabet - 1)];
+        std::string needle;
+        const std::size_t length = 1 + random() % 4;
+        for (std::size_t i = 0; i < length; ++i)
+            needle += alphabet[random() % (sizeof alphabet - 1)];
+        std::string lowered = needle;
+        for (char& c : lowered) c = small(c);
+        std::size_t expected = std::string::npos;
+        for (std::size_t at = 0; at + length <= text.size() && expected == std::string::npos;
+             ++at) {
+            std::size_t i = 0;
+            while (i < length && small(text[at + i]) == lowered[i]) ++i;
+            if (i == length) expected = at;
+        }
+        const AsciiFoldFinder finder(needle.data(), needle.size());
+        const char* found = finder.find(text.data(), text.data() + text.size());
+        EXPECT_EQ(
+            found == nullptr ? std::string::npos : static_cast<std::size_t>(found - text.data()),
+            expected)
+            << needle << " in " << text;
+    }
 }
