@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
         {"--across-lines", "the", "the"},
         {"-E", "blood(y|ied)?", "blood"},
         {"-E", "quincunx|zyzzyva", "quincunx"},
+        {"-i -E", "blood(y|ied)?", "blood"},
     };
     std::printf("%-16s %-18s %10s %10s %8s %12s %10s %10s\n", "options", "string", "default",
                 "option", "ratio", "first (ms)", "first/load", "copy/input");
@@ -176,25 +177,34 @@ int main(int argc, char** argv) {
     // Linear time: patterns without a literal, and one that makes backtracking engines blow up.
     const char* const patterns[] = {"[A-Z][a-z]+ly", "(([a-z])+.)+[A-Z]([a-z])+$",
                                     "^(\\w+\\s?)+$x"};
-    std::printf("\ntime per MB of line text, -E without a literal (ms/MB), by plays searched:\n");
+    std::printf(
+        "\ntime per MB of line text, -E without a literal (ms/MB), by plays searched; the\n"
+        "last row is the default search of an absent string over the same plays, the\n"
+        "floor that shows what the memory and caches do at each size:\n");
     std::printf("%-30s", "pattern");
     std::vector<int> counts;
     for (int count : {10, 25, 50, 100, 200, 400})
         if (count <= plays) counts.push_back(count);
     for (int count : counts) std::printf(" %9d", count);
     std::printf(" %9s\n", "max/min");
-    for (const char* pattern : patterns) {
-        std::printf("%-30s", pattern);
+    const char* const absent = "zyzzyva";
+    for (const char* pattern : {patterns[0], patterns[1], patterns[2], absent}) {
+        const bool floorRow = pattern == absent;
+        std::printf("%-30s", floorRow ? "(default) zyzzyva" : pattern);
         double low = 1e9;
         double high = 0;
         for (int count : counts) {
-            SearchSession session(documents, count, nullptr, sink(), parse("-E"));
+            SearchSession session(documents, count, nullptr, sink(), parse(floorRow ? "" : "-E"));
+            session.search(pattern, std::strlen(pattern));  // maps, or the first search
+            // Small corpora take as many searches as make a tenth of a second, so that each
+            // figure is a median of many and the noise of a busy machine evens out.
             std::vector<double> times;
-            const int repeat = std::max(3, runs / 3);
-            for (int r = 0; r < repeat; ++r) {
+            double spent = 0;
+            for (int r = 0; r < std::max(3, runs / 3) || spent < 0.1; ++r) {
                 const Clock::time_point start = Clock::now();
                 session.search(pattern, std::strlen(pattern));
                 times.push_back(seconds(start));
+                spent += times.back();
             }
             const double perMb =
                 median(times) * 1e3 / (static_cast<double>(lineTextBytes(documents, count)) / 1e6);

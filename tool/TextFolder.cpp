@@ -3,6 +3,8 @@
 
 #include <utf8proc.h>
 
+#include <cstring>
+
 namespace {
 
 const utf8proc_uint8_t* bytesOf(const char* text) {
@@ -32,7 +34,46 @@ const char* clusterEnd(const char* at, const char* end, utf8proc_int32_t first,
     return next;
 }
 
+/// Whether `first` and `second` stand in separate grapheme clusters, seen as a pair.
+bool breakBetween(utf8proc_int32_t first, utf8proc_int32_t second) {
+    utf8proc_int32_t state = 0;
+    return utf8proc_grapheme_break_stateful(first, second, &state);
+}
+
 }  // namespace
+
+/// The folded form of every two-byte character (U+0080 to U+07FF) standing alone, for the
+/// accented letters of most European text, which would otherwise each take utf8proc's whole
+/// path. One table per set of options, made at its first use.
+struct TextFolder::ShortTable {
+    struct Entry {
+        unsigned char size;  ///< 0xFF: too long for the table, folded on the long path
+        char bytes[11];
+    };
+    Entry entries[0x800 - 0x80];
+
+    explicit ShortTable(const TextFolder& folder) {
+        for (int codePoint = 0x80; codePoint < 0x800; ++codePoint) {
+            char encoded[2] = {static_cast<char>(0xC0 | (codePoint >> 6)),
+                               static_cast<char>(0x80 | (codePoint & 0x3F))};
+            HeapArray<char> folded;
+            Entry& entry = entries[codePoint - 0x80];
+            entry.size = 0xFF;
+            if (folder.foldCluster(encoded, encoded + 2, folded) &&
+                folded.size() <= sizeof entry.bytes) {
+                entry.size = static_cast<unsigned char>(folded.size());
+                if (folded.size() > 0) std::memcpy(entry.bytes, folded.data(), folded.size());
+            }
+        }
+    }
+};
+
+const TextFolder::ShortTable& TextFolder::shortTable() const {
+    static const ShortTable caseOnly(TextFolder(true, false));
+    static const ShortTable accentsOnly(TextFolder(false, true));
+    static const ShortTable both(TextFolder(true, true));
+    return ignoreCase ? (ignoreAccents ? both : caseOnly) : accentsOnly;
+}
 
 TextFolder::TextFolder(bool ignoreCase, bool ignoreAccents)
     : ignoreCase(ignoreCase),
@@ -66,8 +107,13 @@ bool TextFolder::fold(const char* text, std::size_t length, HeapArray<char>& out
                         : static_cast<char>(byte);
         }
         if (run < end && run > at) {
-            --run;
-            --to;
+            // The last ASCII byte goes with what follows where that is a mark of it.
+            utf8proc_int32_t next = 0;
+            if (decode(run, end, next) > 0 &&
+                !breakBetween(static_cast<unsigned char>(run[-1]), next)) {
+                --run;
+                --to;
+            }
         }
         out.commit(static_cast<std::size_t>(to - room));
         for (const char* from = at; origins != nullptr && from < run; ++from) {
@@ -76,6 +122,7 @@ bool TextFolder::fold(const char* text, std::size_t length, HeapArray<char>& out
         }
         at = run;
         if (at == end) break;
+        if (foldShort(at, end, text, out, origins)) continue;
         utf8proc_int32_t first = 0;
         const utf8proc_ssize_t size = decode(at, end, first);
         // A byte that is not UTF-8 stands for itself, alone.
@@ -91,6 +138,33 @@ bool TextFolder::fold(const char* text, std::size_t length, HeapArray<char>& out
         }
         at = next;
     }
+    return true;
+}
+
+bool TextFolder::foldShort(const char*& at, const char* end, const char* text, HeapArray<char>& out,
+                           HeapArray<Origin>* origins) const {
+    const auto lead = static_cast<unsigned char>(at[0]);
+    if (lead < 0xC2 || lead > 0xDF || end - at < 2 ||
+        (static_cast<unsigned char>(at[1]) & 0xC0) != 0x80) {
+        return false;
+    }
+    const utf8proc_int32_t codePoint =
+        ((lead & 0x1F) << 6) | (static_cast<unsigned char>(at[1]) & 0x3F);
+    if (at + 2 < end) {
+        utf8proc_int32_t next = 0;
+        if (decode(at + 2, end, next) > 0 && !breakBetween(codePoint, next)) return false;
+    }
+    const ShortTable::Entry& entry = shortTable().entries[codePoint - 0x80];
+    if (entry.size == 0xFF) return false;
+    if (!out.append(entry.bytes, entry.size)) return false;
+    if (origins != nullptr) {
+        const Origin origin{static_cast<std::uint32_t>(at - text),
+                            static_cast<std::uint32_t>(at + 2 - text)};
+        for (unsigned i = 0; i < entry.size; ++i) {
+            if (!origins->push(origin)) return false;
+        }
+    }
+    at += 2;
     return true;
 }
 

@@ -36,6 +36,12 @@ public:
               HeapArray<Origin>* origins) const;
 
 private:
+    struct ShortTable;
+    const ShortTable& shortTable() const;
+    /// A two-byte character at `at` that stands alone in its cluster, folded through the
+    /// table and `at` moved past it; false, with nothing done, for anything else.
+    bool foldShort(const char*& at, const char* end, const char* text, HeapArray<char>& out,
+                   HeapArray<Origin>* origins) const;
     /// The folded cluster [begin, end), appended.
     bool foldCluster(const char* begin, const char* end, HeapArray<char>& out) const;
 
