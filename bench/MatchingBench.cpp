@@ -68,12 +68,20 @@ std::FILE* sink() {
 
 MatchOptions parse(const std::string& flags) {
     MatchOptions options;
-    options.ignoreCase = flags.find("-i") != std::string::npos;
-    options.ignoreAccents = flags.find("-a") != std::string::npos;
-    options.word = flags.find("-w") != std::string::npos;
-    options.regex = flags.find("-E") != std::string::npos;
-    options.acrossLines = flags.find("--across-lines") != std::string::npos;
-    if (flags.find("-s") != std::string::npos) options.speakers = {"DORA", "NELL"};
+    std::string flag;
+    for (std::size_t at = 0; at <= flags.size(); ++at) {
+        if (at < flags.size() && flags[at] != ' ') {
+            flag += flags[at];
+            continue;
+        }
+        options.ignoreCase = options.ignoreCase || flag == "-i";
+        options.ignoreAccents = options.ignoreAccents || flag == "-a";
+        options.word = options.word || flag == "-w";
+        options.regex = options.regex || flag == "-E";
+        options.acrossLines = options.acrossLines || flag == "--across-lines";
+        if (flag == "-s") options.speakers = {"DORA", "NELL"};
+        flag.clear();
+    }
     return options;
 }
 
