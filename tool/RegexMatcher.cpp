@@ -98,12 +98,59 @@ bool foldInto(const TextFolder& folder, const std::string& text, std::size_t beg
 
 }  // namespace
 
-RegexMatcher::RegexMatcher(std::unique_ptr<re2::RE2> expression, std::string literal, bool word)
-    : expression(std::move(expression)), literal(std::move(literal)), word(word) {
-    if (!this->literal.empty()) {
-        literalFinder.reset(new (std::nothrow)
-                                AsciiFoldFinder(this->literal.data(), this->literal.size()));
+RegexMatcher::RegexMatcher(std::unique_ptr<re2::RE2> expression, bool word)
+    : expression(std::move(expression)), word(word) {}
+
+std::vector<std::string> RegexMatcher::requiredLiterals(const std::string& pattern) {
+    std::vector<std::string> literals;
+    std::size_t branch = 0;
+    int depth = 0;
+    std::size_t at = 0;
+    while (at <= pattern.size()) {
+        if (at == pattern.size() || (pattern[at] == '|' && depth == 0)) {
+            std::string literal = requiredLiteral(pattern.substr(branch, at - branch));
+            if (literal.empty()) return {};
+            literals.push_back(std::move(literal));
+            branch = ++at;
+            continue;
+        }
+        const char c = pattern[at];
+        if (c == '\\') {
+            at += escapeLength(pattern, at);
+        } else if (c == '[') {
+            at += classLength(pattern, at);
+        } else {
+            if (c == '(') ++depth;
+            if (c == ')' && depth > 0) --depth;
+            ++at;
+        }
     }
+    return literals;
+}
+
+const char* RegexMatcher::nextCandidate(const char* begin, const char* at, const char* end) const {
+    // A scan only moves forward; asked about an earlier place, or another range, the matcher
+    // is looking at text that may have changed since (a buffer filled anew), and forgets.
+    if (begin != cachedBegin || end != cachedEnd || at <= lastAsked) {
+        cachedBegin = begin;
+        cachedEnd = end;
+        for (const char*& from : searchedFrom) from = nullptr;
+    }
+    lastAsked = at;
+    const char* first = nullptr;
+    for (std::size_t i = 0; i < literalFinders.size(); ++i) {
+        // The last answer stands while the search it came from began at or before `at` and
+        // found nothing before `at`.
+        const bool known = searchedFrom[i] != nullptr && searchedFrom[i] <= at &&
+                           (nextPlace[i] == nullptr || nextPlace[i] >= at);
+        if (!known) {
+            nextPlace[i] = literalFinders[i].find(at, end);
+            searchedFrom[i] = at;
+        }
+        if (nextPlace[i] != nullptr && (first == nullptr || nextPlace[i] < first))
+            first = nextPlace[i];
+    }
+    return first;
 }
 
 RegexMatcher::~RegexMatcher() = default;
@@ -218,11 +265,13 @@ std::unique_ptr<RegexMatcher> RegexMatcher::create(const char* pattern, std::siz
         error = expression->error();
         return nullptr;
     }
-    std::unique_ptr<RegexMatcher> matcher(
-        new (std::nothrow) RegexMatcher(std::move(expression), requiredLiteral(folded), word));
-    if (matcher == nullptr || (!matcher->literal.empty() && matcher->literalFinder == nullptr)) {
-        return nullptr;
-    }
+    std::unique_ptr<RegexMatcher> matcher(new (std::nothrow)
+                                              RegexMatcher(std::move(expression), word));
+    if (matcher == nullptr) return nullptr;
+    for (const std::string& literal : requiredLiterals(folded))
+        matcher->literalFinders.emplace_back(literal.data(), literal.size());
+    matcher->nextPlace.assign(matcher->literalFinders.size(), nullptr);
+    matcher->searchedFrom.assign(matcher->literalFinders.size(), nullptr);
     return matcher;
 }
 
@@ -231,8 +280,8 @@ bool RegexMatcher::find(const char* begin, const char* end, const char* from,
     const char* at = from;
     while (at <= end) {
         const char* candidate = at;
-        if (literalFinder != nullptr) {
-            candidate = literalFinder->find(at, end);
+        if (!literalFinders.empty()) {
+            candidate = nextCandidate(begin, at, end);
             if (candidate == nullptr) return false;
         }
         // The unit holding the candidate. Where it starts before `at`, the byte before `at`

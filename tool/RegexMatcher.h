@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tool/AsciiFoldFinder.h"
 #include "tool/Matcher.h"
@@ -17,8 +18,10 @@ class TextFolder;
 /// RE2's syntax and its automata, which never backtrack, so every search is linear in the text.
 /// Each unit (a line, or a speech's joined lines) is matched on its own: `^` and `$` are its
 /// start and end, and no match leaves it. Where the pattern holds a string that every match
-/// must contain (`blood` in `blood(y|ied)?`), the SubstringFinder looks for that first and only
-/// a unit holding it goes to the automaton; other patterns run over every unit.
+/// must contain (`blood` in `blood(y|ied)?`), or each of its top-level branches one
+/// (`love|hate`), a finder looks for those first and only a unit holding one goes to the
+/// automaton; other patterns run over every unit. The finders' next places are kept between
+/// calls, so that several strings cost one pass each: one thread at a time.
 ///
 /// Folded text (-i, -a) is matched by a folded pattern: its literal characters are folded like
 /// the text, and with -i it is compiled case-insensitively, which covers the letters of
@@ -46,15 +49,27 @@ public:
     /// The longest string that every match of `pattern` holds, found in its top level; empty
     /// when there is none or the pattern sets flags of its own (for tests).
     static std::string requiredLiteral(const std::string& pattern);
+    /// The required string of each top-level branch, one of which every match holds; none
+    /// when a branch has none (for tests).
+    static std::vector<std::string> requiredLiterals(const std::string& pattern);
 
 private:
-    RegexMatcher(std::unique_ptr<re2::RE2> expression, std::string literal, bool word);
+    RegexMatcher(std::unique_ptr<re2::RE2> expression, bool word);
+    /// The first place in [at, end) where one of the literals lies, or none; the range starts
+    /// at `begin`.
+    const char* nextCandidate(const char* begin, const char* at, const char* end) const;
 
     std::unique_ptr<re2::RE2> expression;
-    std::string literal;
-    /// None without a literal. It finds the literal in any ASCII case: what -i needs over text
-    /// that is all ASCII, and only a few more candidates for the automaton to turn down else.
-    std::unique_ptr<AsciiFoldFinder> literalFinder;
+    /// None without literals. They are found in any ASCII case: what -i needs over text that is
+    /// all ASCII, and only a few more candidates for the automaton to turn down else.
+    std::vector<AsciiFoldFinder> literalFinders;
+    /// Per finder, its last answer (none: not before `end`) and where that search began, for
+    /// the range [cachedBegin, cachedEnd), and the last place asked about.
+    mutable std::vector<const char*> nextPlace;
+    mutable std::vector<const char*> searchedFrom;
+    mutable const char* cachedBegin = nullptr;
+    mutable const char* cachedEnd = nullptr;
+    mutable const char* lastAsked = nullptr;
     bool word;
 };
 

@@ -365,6 +365,17 @@ TEST(MatchingRegex, FoldedPatternAndRequiredLiteral) {
         EXPECT_EQ(folded, c.folded) << c.pattern;
         EXPECT_EQ(RegexMatcher::requiredLiteral(folded), c.literal) << c.pattern;
     }
+    // One string from each branch, or none when a branch has none.
+    const struct {
+        std::string pattern;
+        std::vector<std::string> literals;
+    } branches[] = {
+        {"love|hate", {"love", "hate"}}, {"a|bcd", {"a", "bcd"}},
+        {"(x|y)z|[|]w", {"z", "w"}},     {"ab|c?", {}},
+        {"blood(y|ied)?", {"blood"}},
+    };
+    for (const auto& c : branches)
+        EXPECT_EQ(RegexMatcher::requiredLiterals(c.pattern), c.literals) << c.pattern;
 }
 
 namespace {
@@ -576,8 +587,9 @@ TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
     Strings sources;
     for (int i = 0; i < 6; ++i) sources.push_back(randomPlay(random, i % 3 == 1));
     const Plays plays(sources);
-    const char* const patterns[] = {"e[a-z]",    "^[A-Z]",      "(ss|ß)",       "ear$", "s+e",
-                                    "\\pL+ ear", "é|e\xCC\x81", "[[:alpha:]]'", "ΣΟ.",  "the|wind"};
+    const char* const patterns[] = {"e[a-z]", "^[A-Z]",    "(ss|ß)",      "ear$",
+                                    "s+e",    "\\pL+ ear", "é|e\xCC\x81", "[[:alpha:]]'",
+                                    "ΣΟ.",    "the|wind",  "wind|zq|ear", "ar2?$|^Th"};
     int hits = 0;
     for (int combination = 0; combination < 64; ++combination) {
         MatchOptions options;
