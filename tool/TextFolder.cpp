@@ -34,6 +34,15 @@ const char* clusterEnd(const char* at, const char* end, utf8proc_int32_t first,
     return next;
 }
 
+/// The character of two bytes (U+0080 to U+07FF) at `at`, or -1 for anything else.
+int twoByteCharacter(const char* at, const char* end) {
+    const auto lead = static_cast<unsigned char>(at[0]);
+    if (lead < 0xC2 || lead > 0xDF || end - at < 2) return -1;
+    const auto trail = static_cast<unsigned char>(at[1]);
+    if ((trail & 0xC0) != 0x80) return -1;
+    return ((lead & 0x1F) << 6) | (trail & 0x3F);
+}
+
 /// Whether `first` and `second` stand in separate grapheme clusters, seen as a pair.
 bool breakBetween(utf8proc_int32_t first, utf8proc_int32_t second) {
     utf8proc_int32_t state = 0;
@@ -48,7 +57,9 @@ bool breakBetween(utf8proc_int32_t first, utf8proc_int32_t second) {
 struct TextFolder::ShortTable {
     struct Entry {
         unsigned char size;  ///< 0xFF: too long for the table, folded on the long path
-        char bytes[11];
+        bool extends;        ///< joins the cluster of what comes before it (a mark)
+        bool prepends;       ///< joins the cluster of what comes after it
+        char bytes[9];
     };
     Entry entries[0x800 - 0x80];
 
@@ -59,6 +70,10 @@ struct TextFolder::ShortTable {
             HeapArray<char> folded;
             Entry& entry = entries[codePoint - 0x80];
             entry.size = 0xFF;
+            // Between two characters of two bytes, or one and ASCII, only these two rules of
+            // the grapheme clusters can apply; the others concern longer characters.
+            entry.extends = !breakBetween('a', codePoint);
+            entry.prepends = !breakBetween(codePoint, 'a');
             if (folder.foldCluster(encoded, encoded + 2, folded) &&
                 folded.size() <= sizeof entry.bytes) {
                 entry.size = static_cast<unsigned char>(folded.size());
@@ -108,9 +123,11 @@ bool TextFolder::fold(const char* text, std::size_t length, HeapArray<char>& out
         }
         if (run < end && run > at) {
             // The last ASCII byte goes with what follows where that is a mark of it.
+            const int two = twoByteCharacter(run, end);
             utf8proc_int32_t next = 0;
-            if (decode(run, end, next) > 0 &&
-                !breakBetween(static_cast<unsigned char>(run[-1]), next)) {
+            if (two >= 0 ? shortTable().entries[two - 0x80].extends
+                         : decode(run, end, next) > 0 &&
+                               !breakBetween(static_cast<unsigned char>(run[-1]), next)) {
                 --run;
                 --to;
             }
@@ -143,19 +160,21 @@ bool TextFolder::fold(const char* text, std::size_t length, HeapArray<char>& out
 
 bool TextFolder::foldShort(const char*& at, const char* end, const char* text, HeapArray<char>& out,
                            HeapArray<Origin>* origins) const {
-    const auto lead = static_cast<unsigned char>(at[0]);
-    if (lead < 0xC2 || lead > 0xDF || end - at < 2 ||
-        (static_cast<unsigned char>(at[1]) & 0xC0) != 0x80) {
-        return false;
-    }
-    const utf8proc_int32_t codePoint =
-        ((lead & 0x1F) << 6) | (static_cast<unsigned char>(at[1]) & 0x3F);
-    if (at + 2 < end) {
-        utf8proc_int32_t next = 0;
-        if (decode(at + 2, end, next) > 0 && !breakBetween(codePoint, next)) return false;
-    }
-    const ShortTable::Entry& entry = shortTable().entries[codePoint - 0x80];
+    const int codePoint = twoByteCharacter(at, end);
+    if (codePoint < 0) return false;
+    const ShortTable& table = shortTable();
+    const ShortTable::Entry& entry = table.entries[codePoint - 0x80];
     if (entry.size == 0xFF) return false;
+    if (at + 2 < end) {
+        // Alone in its cluster unless it joins the next character or that one joins it.
+        const int two = twoByteCharacter(at + 2, end);
+        utf8proc_int32_t next = 0;
+        const bool alone = static_cast<unsigned char>(at[2]) < 0x80 ? !entry.prepends
+                           : two >= 0
+                               ? !entry.prepends && !table.entries[two - 0x80].extends
+                               : decode(at + 2, end, next) < 1 || breakBetween(codePoint, next);
+        if (!alone) return false;
+    }
     if (!out.append(entry.bytes, entry.size)) return false;
     if (origins != nullptr) {
         const Origin origin{static_cast<std::uint32_t>(at - text),
