@@ -70,7 +70,7 @@ AsciiFoldFinder::AsciiFoldFinder(const char* text, std::size_t length)
     : needle(text, length), vector(false) {
     for (char& c : needle) c = small(c);
 #ifdef PLAYSEARCH_FOLD_FINDER_AVX2
-    vector = __builtin_cpu_supports("avx2") != 0;
+    vector = __builtin_cpu_supports("avx2");
 #endif
 }
 

@@ -14,8 +14,8 @@
 /// the SubstringFinder; elsewhere a byte loop.
 class AsciiFoldFinder {
 public:
-    /// `length` bytes of `needle`, at least one; a copy is kept.
-    AsciiFoldFinder(const char* needle, std::size_t length);
+    /// `length` bytes of `text`, at least one; a copy is kept.
+    AsciiFoldFinder(const char* text, std::size_t length);
 
     /// The first place in [begin, end) where the whole string lies, or none.
     const char* find(const char* begin, const char* end) const;
