@@ -1,16 +1,27 @@
 // Microbenchmarks: binding events through a DocumentBuilder, and the search, each beside floors
 // measured in the same run (replaying into a handler that does nothing; for the search a flat
-// strstr scan line by line, and one memmem or AVX2 pass over all line texts back to back).
+// strstr scan line by line, and one memmem or AVX2 pass over all line texts back to back), with
+// each search's ratio to the rare-byte pass printed at the end.
+//
+//   playsearch_bench [--plays=N] [benchmark flags]
+//
+// N generated plays (10 unless given) are bound on one chunk source, as the tool binds its files.
+// With --benchmark_repetitions the ratios are of medians; --benchmark_enable_random_interleaving
+// runs the repetitions in turn, so that a machine whose speed drifts slows each alike.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ContiguousScan.h"
 #include "PlayGenerator.h"
+#include "binding/ChunkSource.h"
 #include "plays/ActElement.h"
 #include "plays/DocumentBuilder.h"
 #include "plays/LineElement.h"
@@ -20,6 +31,7 @@
 #include "support/ChunkFeeder.h"
 #include "support/IgnoringHandler.h"
 #include "tool/SearchSession.h"
+#include "tool/SubstringFinder.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"
 
@@ -98,17 +110,19 @@ void bindThroughBuilder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
 }
 
-/// Ten bound plays, and their line texts each copied into a heap block of its own, and all of
-/// them back to back in one buffer, each ending in its zero byte.
+/// Bound plays on one chunk source, and their line texts each copied into a heap block of its
+/// own, and all of them back to back in one buffer, each ending in its zero byte.
 struct SearchFixture {
+    ChunkSource chunks;
     std::vector<std::unique_ptr<DocumentBuilder>> owners;
     std::vector<const DocumentBuilder*> documents;
     std::vector<std::unique_ptr<char[]>> texts;
     std::vector<char> region;
+    std::vector<std::size_t> counts;  ///< of each byte value in the region
 
-    SearchFixture() {
-        for (int i = 0; i < 10; ++i) {
-            owners.push_back(std::make_unique<DocumentBuilder>(nullptr));
+    explicit SearchFixture(int plays) {
+        for (int i = 0; i < plays; ++i) {
+            owners.push_back(std::make_unique<DocumentBuilder>(nullptr, &chunks));
             replay(*owners.back(), record(i + 1));
             documents.push_back(owners.back().get());
         }
@@ -127,74 +141,187 @@ struct SearchFixture {
                         }
                     }
         }
+        counts = floorscan::byteCounts(region.data(), region.size());
     }
 };
 
+int fixturePlays = 10;
+
 SearchFixture& searchFixture() {
-    static SearchFixture fixture;
+    static SearchFixture fixture(fixturePlays);
     return fixture;
 }
 
-const char* const queries[] = {"the", "quincunx", "zyzzyva"};
+/// The strings searched: a common one, a rare one with a few hundred reports in 400 plays, and
+/// absent ones, the last two with common bytes at both ends and rare ones between.
+struct Query {
+    const char* name;
+    const char* text;
+};
+const Query queries[] = {{"common", "the"},
+                         {"rare", "quincunx"},
+                         {"absent", "zyzzyva"},
+                         {"absent common-ended", "e zqz "},
+                         {"absent common-ended 2", "a jxq e"}};
+const std::size_t commonQuery = 0;
 
-void flatScan(benchmark::State& state) {
+void flatScan(benchmark::State& state, const Query& query) {
     SearchFixture& fixture = searchFixture();
-    const char* query = queries[state.range(0)];
     for (auto _ : state) {
         int hits = 0;
-        for (const auto& text : fixture.texts) hits += std::strstr(text.get(), query) != nullptr;
+        for (const auto& text : fixture.texts)
+            hits += std::strstr(text.get(), query.text) != nullptr;
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
-    state.SetLabel(query);
 }
 
-template <bool vector>
-void contiguousScan(benchmark::State& state) {
+enum class Pass { memmem, firstAndLast, rarePair, finder };
+
+/// One pass over every line text back to back: memmem, or the AVX2 filter on the string's first
+/// and last bytes or on its two bytes rarest in these texts, or the tool's own finder (its speed
+/// apart from where the tool's line texts lie).
+void contiguousScan(benchmark::State& state, const Query& query, Pass pass) {
     SearchFixture& fixture = searchFixture();
-    const char* query = queries[state.range(0)];
-    if (vector && !floorscan::vectorAvailable()) {
+    if (pass != Pass::memmem && !floorscan::vectorAvailable()) {
         state.SkipWithError("no AVX2 here");
         return;
     }
-    const std::size_t length = std::strlen(query);
+    const std::size_t length = std::strlen(query.text);
+    std::size_t first = 0, second = 0;
+    floorscan::rarestPair(fixture.counts, query.text, length, first, second);
+    const auto rare = [first, second](const char* b, const char* e, const char* n, std::size_t m) {
+        return m == 1 ? floorscan::vectorFind(b, e, n, m)
+                      : floorscan::pairFind(b, e, n, m, first, second);
+    };
+    const SubstringFinder finder(query.text, length);
+    const auto tool = [&finder](const char* b, const char* e, const char*, std::size_t) {
+        return finder.find(b, e);
+    };
+    const char* data = fixture.region.data();
+    const std::size_t size = fixture.region.size();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            floorscan::countLines(fixture.region.data(), fixture.region.size(), query, length,
-                                  vector ? floorscan::vectorFind : floorscan::memmemFind));
+        int lines = 0;
+        if (pass == Pass::memmem)
+            lines = floorscan::countLines(data, size, query.text, length, floorscan::memmemFind);
+        else if (pass == Pass::firstAndLast)
+            lines = floorscan::countLines(data, size, query.text, length, floorscan::vectorFind);
+        else if (pass == Pass::rarePair)
+            lines = floorscan::countLines(data, size, query.text, length, rare);
+        else
+            lines = floorscan::countLines(data, size, query.text, length, tool);
+        benchmark::DoNotOptimize(lines);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
-    state.SetLabel(query);
 }
 
 /// The session's search through its line maps, or (`mapped` false) line by line through the
-/// tree, reports written to /dev/null.
-template <bool mapped>
-void search(benchmark::State& state) {
+/// tree, reports written to /dev/null. The first search, which builds the maps, happens before
+/// the timing.
+void search(benchmark::State& state, const Query& query, bool mapped) {
     SearchFixture& fixture = searchFixture();
-    const char* query = queries[state.range(0)];
     std::FILE* sink = std::fopen("/dev/null", "w");
     SearchSession session(fixture.documents.data(), static_cast<int>(fixture.documents.size()),
                           nullptr, sink);
-    const std::size_t length = std::strlen(query);
+    const std::size_t length = std::strlen(query.text);
+    if (mapped) benchmark::DoNotOptimize(session.search(query.text, length));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(mapped ? session.search(query, length)
-                                        : session.searchLineByLine(query, length));
+        benchmark::DoNotOptimize(mapped ? session.search(query.text, length)
+                                        : session.searchLineByLine(query.text, length));
     }
     std::fclose(sink);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.texts.size()));
-    state.SetLabel(query);
 }
+
+/// The console's report, and each benchmark's real time kept (the median over repetitions) so
+/// that the searches can be set against the rare-byte pass at the end.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+        }
+    }
+
+    /// The median time of `name`, or a negative value when it did not run.
+    double median(const std::string& name) {
+        auto found = times.find(name);
+        if (found == times.end() || found->second.empty()) return -1;
+        std::vector<double>& all = found->second;
+        std::sort(all.begin(), all.end());
+        return all[all.size() / 2];
+    }
+
+    void printRatios() {
+        std::printf("\nagainst the rare-byte pass over the same line texts back to back (ms):\n");
+        std::printf("%-10s %9s %9s %9s %9s %10s %10s %10s\n", "string", "rare pass", "finder",
+                    "first-last", "search", "finder /", "first-last /", "search /");
+        for (const Query& query : queries) {
+            const std::string name = query.name;
+            const double rare = median("rare-byte pass/" + name);
+            const double finder = median("finder pass/" + name);
+            const double ends = median("first-and-last pass/" + name);
+            const double ours = median("search/" + name);
+            if (rare <= 0 || finder < 0 || ends < 0 || ours < 0) continue;
+            std::printf("%-10s %9.3f %9.3f %9.3f %9.3f %10.2f %10.2f %10.2f\n",
+                        ("'" + std::string(query.text) + "'").c_str(), rare, finder, ends, ours,
+                        finder / rare, ends / rare, ours / rare);
+        }
+        std::printf("(the common string's search also writes its reports, which no pass does)\n");
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times;
+};
 
 }  // namespace
 
-BENCHMARK(replayIntoNothing);
-BENCHMARK(bindThroughBuilder);
-// Only the rare and absent strings compare like with like: the walk also prints every hit.
-BENCHMARK(flatScan)->DenseRange(1, 2);
-BENCHMARK_TEMPLATE(contiguousScan, false)->DenseRange(1, 2);
-BENCHMARK_TEMPLATE(contiguousScan, true)->DenseRange(1, 2);
-BENCHMARK_TEMPLATE(search, true)->DenseRange(0, 2);
-BENCHMARK_TEMPLATE(search, false)->DenseRange(0, 2);
+int main(int argc, char** argv) {
+    // Our one flag is taken out before the library reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--plays=", 8) == 0)
+            fixturePlays = std::max(1, std::atoi(argv[i] + 8));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-BENCHMARK_MAIN();
+    const auto unit = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("replayIntoNothing", replayIntoNothing);
+    benchmark::RegisterBenchmark("bindThroughBuilder", bindThroughBuilder);
+    for (std::size_t i = 0; i < sizeof queries / sizeof queries[0]; ++i) {
+        const Query& query = queries[i];
+        const std::string name = query.name;
+        // Only the rare and absent strings compare like with like: the walk also prints every
+        // hit.
+        if (i != commonQuery) {
+            benchmark::RegisterBenchmark(("flat strstr/" + name).c_str(), flatScan, query)
+                ->Unit(unit);
+            benchmark::RegisterBenchmark(("memmem pass/" + name).c_str(), contiguousScan, query,
+                                         Pass::memmem)
+                ->Unit(unit);
+        }
+        benchmark::RegisterBenchmark(("first-and-last pass/" + name).c_str(), contiguousScan, query,
+                                     Pass::firstAndLast)
+            ->Unit(unit);
+        benchmark::RegisterBenchmark(("rare-byte pass/" + name).c_str(), contiguousScan, query,
+                                     Pass::rarePair)
+            ->Unit(unit);
+        benchmark::RegisterBenchmark(("finder pass/" + name).c_str(), contiguousScan, query,
+                                     Pass::finder)
+            ->Unit(unit);
+        benchmark::RegisterBenchmark(("search/" + name).c_str(), search, query, true)->Unit(unit);
+        benchmark::RegisterBenchmark(("line by line/" + name).c_str(), search, query, false)
+            ->Unit(unit);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,8 +7,9 @@
 //
 // Line by line, with the same report bytes as playsearch: `strstr` (the default), `memmem`, or
 // `memchr` (the first byte, then memcmp). Over all texts back to back in one buffer, each ending
-// in its zero byte, printing only the number of lines found: `region-memmem` (one memmem pass)
-// or `region-vector` (one pass of an AVX2 first-and-last-byte filter).
+// in its zero byte, printing only the number of lines found: `region-memmem` (one memmem pass),
+// `region-vector` (one pass of an AVX2 first-and-last-byte filter) or `region-rare` (the same
+// filter on the string's two bytes that are rarest in those texts).
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -110,7 +111,7 @@ const char* orNotFound(const std::string* text) {
     return text != nullptr ? text->c_str() : "(not found)";
 }
 
-enum class Method { strstrLines, memmemLines, memchrLines, regionMemmem, regionVector };
+enum class Method { strstrLines, memmemLines, memchrLines, regionMemmem, regionVector, regionRare };
 
 bool holds(Method method, const Line& line, const char* query, std::size_t length) {
     switch (method) {
@@ -142,11 +143,10 @@ int main(int argc, char** argv) {
         const struct {
             const char* name;
             Method method;
-        } methods[] = {{"strstr", Method::strstrLines},
-                       {"memmem", Method::memmemLines},
-                       {"memchr", Method::memchrLines},
-                       {"region-memmem", Method::regionMemmem},
-                       {"region-vector", Method::regionVector}};
+        } methods[] = {
+            {"strstr", Method::strstrLines},         {"memmem", Method::memmemLines},
+            {"memchr", Method::memchrLines},         {"region-memmem", Method::regionMemmem},
+            {"region-vector", Method::regionVector}, {"region-rare", Method::regionRare}};
         bool known = false;
         for (const auto& m : methods) {
             if (name == m.name) method = m.method, known = true;
@@ -155,8 +155,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "search_floor: unknown method %s\n", name.c_str());
             return 2;
         }
-        if (method == Method::regionVector && !floorscan::vectorAvailable()) {
-            std::fprintf(stderr, "search_floor: no AVX2 here; region-vector is memmem\n");
+        if ((method == Method::regionVector || method == Method::regionRare) &&
+            !floorscan::vectorAvailable()) {
+            std::fprintf(stderr, "search_floor: no AVX2 here; %s is memmem\n", name.c_str());
         }
         first = 2;
     }
@@ -184,10 +185,15 @@ int main(int argc, char** argv) {
 
     // The region floors: every text back to back, each with its zero byte.
     std::vector<char> region;
-    if (method == Method::regionMemmem || method == Method::regionVector) {
+    if (method == Method::regionMemmem || method == Method::regionVector ||
+        method == Method::regionRare) {
         for (const Line& l : loader.lines)
             region.insert(region.end(), l.text.get(), l.text.get() + l.length + 1);
     }
+    // Counted once, with the loading: knowing the text is not part of a search.
+    const std::vector<std::size_t> counts =
+        method == Method::regionRare ? floorscan::byteCounts(region.data(), region.size())
+                                     : std::vector<std::size_t>();
 
     char query[2000];
     for (;;) {
@@ -207,6 +213,26 @@ int main(int argc, char** argv) {
             std::printf("%d\n", floorscan::countLines(
                                     region.data(), region.size(), query, length,
                                     vector ? floorscan::vectorFind : floorscan::memmemFind));
+            continue;
+        }
+        if (method == Method::regionRare) {
+            int lines = 0;
+            if (!floorscan::vectorAvailable()) {
+                lines = floorscan::countLines(region.data(), region.size(), query, length,
+                                              floorscan::memmemFind);
+            } else if (length == 1) {
+                lines = floorscan::countLines(region.data(), region.size(), query, length,
+                                              floorscan::vectorFind);
+            } else {
+                std::size_t first = 0, second = 0;
+                floorscan::rarestPair(counts, query, length, first, second);
+                lines = floorscan::countLines(
+                    region.data(), region.size(), query, length,
+                    [first, second](const char* b, const char* e, const char* n, std::size_t m) {
+                        return floorscan::pairFind(b, e, n, m, first, second);
+                    });
+            }
+            std::printf("%d\n", lines);
             continue;
         }
         int occurrence = 0;

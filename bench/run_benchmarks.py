@@ -5,7 +5,8 @@ Loading is compared with expat_floor (the same files, the same chunked reads, Ex
 callbacks); searching with search_floor (the same line texts in heap blocks of their own, scanned
 with strstr, printing the same report bytes) and its other floors: line by line with memmem or
 memchr and memcmp (the same report bytes), and over all line texts back to back in one buffer
-with one memmem pass or one AVX2 first-and-last-byte pass (counting lines only). Every figure is
+with one memmem pass, one AVX2 first-and-last-byte pass, or one pass of the same filter on the
+string's two bytes rarest in those texts, the memory's speed (counting lines only). Every figure is
 the median of several runs of whole processes, playsearch and its floors run in turn round after
 round; search times are the difference between a run with K searches and one with none, divided
 by K. Peak resident memory comes from the kernel's accounting of each process, loading and one
@@ -32,11 +33,15 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
-QUERIES = {"common": "the", "rare": "quincunx", "absent": "zyzzyva"}
+# The absent strings: one with rare bytes at its ends, and two with common bytes at both ends
+# and rare ones between, which a filter on the first and last bytes finds slow.
+QUERIES = {"common": "the", "rare": "quincunx", "absent": "zyzzyva", "absent common-ended": "e zqz ",
+           "absent common-ended 2": "a jxq e"}
 # The search floors: (label, search_floor's arguments); the first prints the same report bytes
 # with strstr, as do the other two line-by-line ones.
 FLOORS = [("strstr", []), ("memmem", ["--scan=memmem"]), ("memchr", ["--scan=memchr"]),
-          ("region memmem", ["--scan=region-memmem"]), ("region vector", ["--scan=region-vector"])]
+          ("region memmem", ["--scan=region-memmem"]), ("region vector", ["--scan=region-vector"]),
+          ("region rare", ["--scan=region-rare"])]
 LINE_FLOORS = ("strstr", "memmem", "memchr")
 
 
@@ -333,7 +338,7 @@ def main():
     if searched:
         print("\nsearch against its floors (per search; ratios playsearch / floor):")
         header = ["corpus", "string", "playsearch"] + [name for name, _ in FLOORS]
-        header += ["/ best per-line", "/ region memmem", "/ region vector"]
+        header += ["/ best per-line", "/ region memmem", "/ region vector", "/ region rare"]
         print("| " + " | ".join(header) + " |")
         print("|" + "---|" * len(header))
         for row in searched:
@@ -343,7 +348,8 @@ def main():
                 cells = [row["name"], label] + [fmt_time(s["playsearch"])]
                 cells += [fmt_time(s[name]) for name, _ in FLOORS]
                 cells += [fmt_ratio(s["playsearch"], best), fmt_ratio(s["playsearch"], s["region memmem"]),
-                          fmt_ratio(s["playsearch"], s["region vector"])]
+                          fmt_ratio(s["playsearch"], s["region vector"]),
+                          fmt_ratio(s["playsearch"], s["region rare"])]
                 print("| " + " | ".join(cells) + " |")
         peers = [r for r in searched if r.get("peer")]
         if peers:

@@ -46,7 +46,7 @@ std::size_t slotCapacity(std::size_t used) {
 
 }  // namespace
 
-// The layout the memory figures rest on (see the fields): 56 bytes in a document's storage.
+// The layout the memory figures rest on (see the fields and doc/performance.md).
 static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 56, "an element grew");
 
 BoundElement::~BoundElement() {
@@ -109,7 +109,7 @@ BoundElement* BoundElement::openChild(const char* name) {
             return this;
         }
         if (children[0] != nullptr) {
-            warnDuplicateSingleChild();
+            warnAboutSingleChild("duplicate", ", ignoring previous instance.");
             destroy(children[0]);
         }
         children[0] = child;
@@ -127,7 +127,9 @@ BoundElement* BoundElement::closeElement() {
     }
     terminateText();
     shrinkText();
-    if (singleChild() == nullptr && singleChildName() != nullptr) warnMissingSingleChild();
+    if (singleChild() == nullptr && singleChildName() != nullptr) {
+        warnAboutSingleChild("no", " (was expecting one instance).");
+    }
     return parent;
 }
 
@@ -250,22 +252,11 @@ bool BoundElement::isRepeatedChildName(const char* name) {
     return isChildName(ChildKind::repeated, name);
 }
 
-void BoundElement::warnDuplicateSingleChild() {
+void BoundElement::warnAboutSingleChild(const char* quantity, const char* consequence) {
     std::FILE* diagnostics = diagnosticsStream();
     if (diagnostics != nullptr) {
-        std::fprintf(diagnostics,
-                     "Parse warning: duplicate %s found in %s, ignoring previous instance.\n",
-                     orPlaceholder(singleChildName()), elementName());
-    }
-    printLocation();
-}
-
-void BoundElement::warnMissingSingleChild() {
-    std::FILE* diagnostics = diagnosticsStream();
-    if (diagnostics != nullptr) {
-        std::fprintf(diagnostics,
-                     "Parse warning: no %s found in %s (was expecting one instance).\n",
-                     orPlaceholder(singleChildName()), elementName());
+        std::fprintf(diagnostics, "Parse warning: %s %s found in %s%s\n", quantity,
+                     orPlaceholder(singleChildName()), elementName(), consequence);
     }
     printLocation();
 }

@@ -116,8 +116,9 @@ private:
 
     const char* childNameFromFactory(ChildKind kind);
     bool isChildName(ChildKind kind, const char* name);
-    void warnDuplicateSingleChild();
-    void warnMissingSingleChild();
+    /// A binding warning about the single child: "duplicate" or "no" such child found here, and
+    /// what follows from it; then the place.
+    void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
     bool reserveChildSlots(std::int32_t slots);
     /// The text's room resized to `room` bytes, its first `keep` kept, in its own block or in the
@@ -129,9 +130,8 @@ private:
     void releaseText();
     bool skipping() const { return skipDepth != 0; }
 
-    // 56 bytes: exactly that in a document's storage, one 64-byte block where a heap with block
-    // headers holds it. A play holds hundreds of thousands of elements, so every word here is a
-    // visible share of the tool's memory.
+    // Every element of a tree is one of these, so every word here is a visible share of the
+    // tool's memory; the source holds the size fixed, and doc/performance.md says what it costs.
     BoundElement* parent;  ///< Not owned.
     /// Owned with its entries; none until the first child. Slot 0 holds the single child (or
     /// none), slots 1 to repeatedElementCount the repeated children in document order. Its room

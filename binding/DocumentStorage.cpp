@@ -1,4 +1,5 @@
-// DocumentStorage: size classes over large chunks, a region for line texts, large blocks apart.
+// DocumentStorage: size classes over large chunks, chunks of their own for line texts, large
+// blocks apart.
 #include "binding/DocumentStorage.h"
 
 #include <cstdint>
@@ -25,9 +26,17 @@ void* obtain(std::size_t size) { return ::operator new(size, std::nothrow); }
 
 }  // namespace
 
+// The record of a chunk of blocks, at its start.
 struct DocumentStorage::Chunk {
     Chunk* next;
-    std::size_t size;  ///< The whole chunk, this header included.
+    std::size_t size;  ///< The whole chunk, this record included.
+};
+
+// The record of a chunk of line texts, among the blocks, so that nothing stands between the
+// texts of one chunk and those of the next. On a source, a line chunk that the next one followed
+// grew into one record for both.
+struct DocumentStorage::LineChunk : Chunk {
+    char* start;
 };
 
 struct alignas(16) DocumentStorage::LargeBlock {
@@ -39,6 +48,7 @@ struct alignas(16) DocumentStorage::LargeBlock {
 namespace {
 
 constexpr std::size_t chunkHeader = roundedSize(sizeof(void*) + sizeof(std::size_t));
+constexpr std::size_t lineChunkRecord = roundedSize(2 * sizeof(void*) + sizeof(std::size_t));
 
 }  // namespace
 
@@ -48,22 +58,26 @@ DocumentStorage::DocumentStorage() : DocumentStorage(false) {}
 DocumentStorage::DocumentStorage() : DocumentStorage(true) {}
 #endif
 
-DocumentStorage::DocumentStorage(bool pooled)
-    : isPooled(pooled), nextChunkSize(firstChunkSize), nextLineChunkSize(firstChunkSize) {}
+DocumentStorage::DocumentStorage(bool pooled) : isPooled(pooled) {
+    blocks.nextSize = firstChunkSize;
+    lines.nextSize = firstChunkSize;
+}
 
 DocumentStorage::DocumentStorage(ChunkSource* chunks) : DocumentStorage() {
     chunkSource = chunks;
     if (chunkSource != nullptr) {
-        nextChunkSize = ChunkSource::chunkSize;
-        nextLineChunkSize = ChunkSource::chunkSize;
+        blocks.nextSize = ChunkSource::chunkSize;
+        lines.nextSize = ChunkSource::chunkSize;
     }
 }
 
 DocumentStorage::~DocumentStorage() {
-    releaseChunks(chunks);
-    releaseChunks(lineChunks);
+    // The line chunks' records are among the blocks, so the line chunks go first.
+    releaseChunks(lines);
+    releaseChunks(blocks);
     while (large != nullptr) {
         LargeBlock* next = large->next;
+        unpoisonRoom(large, sizeof(LargeBlock) + large->size);
         ::operator delete(large);
         large = next;
     }
@@ -74,41 +88,65 @@ DocumentStorage& DocumentStorage::generalHeap() {
     return heap;
 }
 
-void DocumentStorage::releaseChunk(Chunk* chunk) {
-    unpoisonRoom(chunk, chunk->size);
-    // A chunk from the heap is always larger than the source's: it was asked for what the
-    // source's chunk could not hold.
-    if (chunkSource != nullptr && chunk->size == ChunkSource::chunkSize) {
-        chunkSource->give(chunk);
+void DocumentStorage::releaseChunks(Area& area) {
+    const ChunkSource::Use use =
+        &area == &blocks ? ChunkSource::Use::blocks : ChunkSource::Use::lineTexts;
+    while (area.chunks != nullptr) {
+        Chunk* chunk = area.chunks;
+        area.chunks = chunk->next;
+        char* start = &area == &blocks ? reinterpret_cast<char*>(chunk)
+                                       : static_cast<LineChunk*>(chunk)->start;
+        const std::size_t size = chunk->size;
+        unpoisonRoom(start, size);
+        if (chunkSource == nullptr) {
+            ::operator delete(start);
+            continue;
+        }
+        // From the last to the first, so that the source hands them out again in address order
+        // and the texts of the next document lie back to back in them too.
+        for (std::size_t offset = size; offset > 0; offset -= ChunkSource::chunkSize) {
+            chunkSource->give(start + offset - ChunkSource::chunkSize, use);
+        }
+    }
+}
+
+bool DocumentStorage::startChunk(std::size_t minimum, Area& area) {
+    // A chunk of blocks holds its own record; a line chunk's is a block, so that nothing stands
+    // between the texts of one chunk and those of the next.
+    const bool ofBlocks = &area == &blocks;
+    const std::size_t header = ofBlocks ? chunkHeader : 0;
+    if (minimum > SIZE_MAX - header - 8) return false;
+    std::size_t size = area.nextSize;
+    if (size < header + minimum) size = roundedSize(header + minimum);
+    // Every chunk of a storage on a source is the source's: no caller asks it for more.
+    if (chunkSource != nullptr && size != ChunkSource::chunkSize) return false;
+    LineChunk* lineRecord = nullptr;
+    if (!ofBlocks) {
+        lineRecord = static_cast<LineChunk*>(allocateSmall(lineChunkRecord));
+        if (lineRecord == nullptr) return false;
+    }
+    char* start = static_cast<char*>(
+        chunkSource != nullptr
+            ? chunkSource->take(ofBlocks ? ChunkSource::Use::blocks : ChunkSource::Use::lineTexts)
+            : obtain(size));
+    if (start == nullptr) {
+        release(lineRecord, lineChunkRecord);
+        return false;
+    }
+    Chunk* record = lineRecord;
+    if (ofBlocks) {
+        record = reinterpret_cast<Chunk*>(start);
     } else {
-        ::operator delete(chunk);
+        lineRecord->start = start;
     }
-}
-
-void DocumentStorage::releaseChunks(Chunk*& list) {
-    while (list != nullptr) {
-        Chunk* next = list->next;
-        releaseChunk(list);
-        list = next;
-    }
-}
-
-bool DocumentStorage::startChunk(std::size_t minimum, Chunk*& list, std::size_t& nextSize,
-                                 char*& chunkCursor, char*& chunkEnd) {
-    if (minimum > SIZE_MAX - chunkHeader - 8) return false;
-    std::size_t size = nextSize;
-    if (size < chunkHeader + minimum) size = roundedSize(chunkHeader + minimum);
-    const bool fromSource = chunkSource != nullptr && size == ChunkSource::chunkSize;
-    auto* chunk = static_cast<Chunk*>(fromSource ? chunkSource->take() : obtain(size));
-    if (chunk == nullptr) return false;
-    chunk->next = list;
-    chunk->size = size;
-    list = chunk;
+    record->next = area.chunks;
+    record->size = size;
+    area.chunks = record;
     reserved += size;
-    if (chunkSource == nullptr && nextSize < largestChunkSize) nextSize *= 2;
-    chunkCursor = reinterpret_cast<char*>(chunk) + chunkHeader;
-    chunkEnd = reinterpret_cast<char*>(chunk) + size;
-    poisonRoom(chunkCursor, static_cast<std::size_t>(chunkEnd - chunkCursor));
+    if (chunkSource == nullptr && area.nextSize < largestChunkSize) area.nextSize *= 2;
+    area.cursor = start + header;
+    area.end = start + size;
+    poisonRoom(area.cursor, size - header);
     return true;
 }
 
@@ -123,18 +161,20 @@ void* DocumentStorage::allocate(std::size_t size) {
 void* DocumentStorage::allocateTiny(std::size_t size) {
     // Taken from the chunk's far end, byte by byte, so that the aligned blocks from the near end
     // stay aligned: the one-byte text of every empty element costs one byte.
-    if (static_cast<std::size_t>(end - cursor) < size && !startSmallChunk(size)) return nullptr;
-    end -= size;
-    unpoisonRoom(end, size);
-    return end;
+    if (static_cast<std::size_t>(blocks.end - blocks.cursor) < size && !startSmallChunk(size)) {
+        return nullptr;
+    }
+    blocks.end -= size;
+    unpoisonRoom(blocks.end, size);
+    return blocks.end;
 }
 
 bool DocumentStorage::startSmallChunk(std::size_t minimum) {
     // What is left of the old chunk serves a smaller class.
-    char* rest = cursor;
+    char* rest = blocks.cursor;
     const std::size_t restSize =
-        static_cast<std::size_t>(end - cursor) & ~static_cast<std::size_t>(7);
-    if (!startChunk(minimum, chunks, nextChunkSize, cursor, end)) return false;
+        static_cast<std::size_t>(blocks.end - blocks.cursor) & ~static_cast<std::size_t>(7);
+    if (!startChunk(minimum, blocks)) return false;
     if (restSize >= 8) {
         unpoisonRoom(rest, restSize);
         release(rest, restSize);
@@ -150,11 +190,12 @@ void* DocumentStorage::allocateSmall(std::size_t rounded) {
         std::memcpy(&freeList, block, sizeof freeList);
         return block;
     }
-    if (static_cast<std::size_t>(end - cursor) < rounded && !startSmallChunk(rounded)) {
+    if (static_cast<std::size_t>(blocks.end - blocks.cursor) < rounded &&
+        !startSmallChunk(rounded)) {
         return nullptr;
     }
-    char* block = cursor;
-    cursor += rounded;
+    char* block = blocks.cursor;
+    blocks.cursor += rounded;
     unpoisonRoom(block, rounded);
     return block;
 }
@@ -163,10 +204,6 @@ void DocumentStorage::release(void* block, std::size_t size) {
     if (block == nullptr) return;
     if (!isPooled) {
         ::operator delete(block);
-        return;
-    }
-    if (reuseEnded) {
-        if (size <= largestPooledBlock) poisonRoom(block, size);
         return;
     }
     if (size > largestPooledBlock) {
@@ -221,7 +258,47 @@ void DocumentStorage::releaseLarge(void* block) {
     if (header->next != nullptr) header->next->previous = header->previous;
     if (large == header) large = header->next;
     reserved -= sizeof(LargeBlock) + header->size;
+    unpoisonRoom(header, sizeof(LargeBlock) + header->size);
     ::operator delete(header);
+}
+
+bool DocumentStorage::reachLineRoom(const char* start, std::size_t room) {
+    if (start == nullptr) return false;
+    const std::size_t have = static_cast<std::size_t>(lines.end - start);
+    if (have >= room) return true;
+    // Only the newest chunk of a source can run on into the chunks that follow it; a large block
+    // or a chunk of the heap ends where it ends.
+    if (chunkSource == nullptr || lineBlock != nullptr) return false;
+    const std::size_t missing = room - have;
+    if (missing > SIZE_MAX - ChunkSource::chunkSize) return false;
+    const std::size_t bytes =
+        (missing + ChunkSource::chunkSize - 1) / ChunkSource::chunkSize * ChunkSource::chunkSize;
+    void* more = chunkSource->takeFollowing(lines.end, bytes, ChunkSource::Use::lineTexts);
+    if (more == nullptr) return false;
+    poisonRoom(more, bytes);
+    lines.chunks->size += bytes;
+    lines.end += bytes;
+    reserved += bytes;
+    return true;
+}
+
+bool DocumentStorage::startLineRoom(std::size_t room, std::size_t minimum) {
+    // A text that fits a chunk gets a new one: on a source it can grow on into the chunks that
+    // follow, so it needs no more. Any other text gets a large block with the room to grow.
+    const bool inChunk =
+        chunkSource != nullptr ? room <= ChunkSource::chunkSize : minimum <= lines.nextSize;
+    if (inChunk) {
+        if (!startChunk(chunkSource != nullptr ? room : minimum, lines)) return false;
+        lineBlock = nullptr;
+        return true;
+    }
+    char* block = static_cast<char*>(allocateLarge(minimum));
+    if (block == nullptr) return false;
+    poisonRoom(block, minimum);
+    lines.cursor = block;
+    lines.end = block + minimum;
+    lineBlock = block;
+    return true;
 }
 
 char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size_t room,
@@ -234,40 +311,33 @@ char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size
         poisonRoom(text + room, oldRoom - room);
         return text;
     }
-    if (last && static_cast<std::size_t>(lineEnd - text) >= room) {
-        // The text that began last ends the region, so it grows or shrinks where it stands.
-        if (text + room > lineCursor) {
-            unpoisonRoom(lineCursor, static_cast<std::size_t>(text + room - lineCursor));
+    if (last && reachLineRoom(text, room)) {
+        // The text that began last ends the line room, so it grows or shrinks where it stands.
+        if (text + room > lines.cursor) {
+            unpoisonRoom(lines.cursor, static_cast<std::size_t>(text + room - lines.cursor));
         } else {
-            poisonRoom(text + room, static_cast<std::size_t>(lineCursor - (text + room)));
+            poisonRoom(text + room, static_cast<std::size_t>(lines.cursor - (text + room)));
         }
-        lineCursor = text + room;
+        lines.cursor = text + room;
         return text;
     }
-    if (static_cast<std::size_t>(lineEnd - lineCursor) < room) {
-        // A text too long for the rest of the chunk moves to a new one; the last text gets room
-        // to grow there, so that growing a piece at a time stays linear for any caller.
+    // The last text could not grow where it stands, so it moves to new room, with room to grow
+    // there, so that growing a piece at a time stays linear for any caller; any other text goes
+    // to the end of the line room.
+    char* const oldBlock = lineBlock;
+    if (last || !reachLineRoom(lines.cursor, room)) {
         const std::size_t minimum = last && room <= SIZE_MAX / 4 ? 2 * room : room;
-        if (!startChunk(minimum, lineChunks, nextLineChunkSize, lineCursor, lineEnd)) {
-            return nullptr;
-        }
+        if (!startLineRoom(room, minimum)) return nullptr;
     }
-    char* placed = lineCursor;
+    char* placed = lines.cursor;
     unpoisonRoom(placed, room);
     if (keep > 0) std::memcpy(placed, text, keep);
-    // The place a text moved from is released room from now on; a chunk that held that text
-    // alone (a huge line's) goes back to the heap at once.
+    // The place a text moved from is released room from now on; a large block that held that
+    // text alone (a huge line's) goes back to the heap at once.
     if (text != nullptr) poisonRoom(text, oldRoom);
-    Chunk* previous = lineChunks->next;
-    if (last && previous != nullptr && placed != text &&
-        text == reinterpret_cast<char*>(previous) + chunkHeader &&
-        reinterpret_cast<char*>(lineChunks) + chunkHeader == placed) {
-        lineChunks->next = previous->next;
-        reserved -= previous->size;
-        releaseChunk(previous);
-    }
+    if (last && text == oldBlock) releaseLarge(oldBlock);
     lastLineText = placed;
-    lineCursor = placed + room;
+    lines.cursor = placed + room;
     return placed;
 }
 
@@ -277,8 +347,8 @@ void DocumentStorage::releaseLineText(char* text, std::size_t room) {
         ::operator delete(text);
         return;
     }
-    if (text == lastLineText && !reuseEnded) {
-        lineCursor = text;
+    if (text == lastLineText) {
+        lines.cursor = text;
         lastLineText = nullptr;
     }
     poisonRoom(text, room);

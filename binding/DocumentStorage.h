@@ -15,9 +15,11 @@ class ChunkSource;
 ///   order they were asked for; a released block goes on its class's free list and is handed out
 ///   again for the next request of that class. Blocks under 8 bytes take just their bytes and are
 ///   not reused. Larger blocks come from the general heap one by one and go back to it when
-///   released (after endReuse, when the storage goes).
-/// - Line texts have a region of their own: each new text starts where the last one ended, and
-///   the text at the end may grow there, so the texts lie back to back in the order they began.
+///   released.
+/// - Line texts have a region of their own, in chunks that hold nothing else: each new text starts
+///   where the last one ended, and the text at the end may grow there, so the texts lie back to
+///   back in the order they began. On a ChunkSource a text runs on into the chunk that follows its
+///   own when the source has that one to give, so texts stay back to back across chunks too.
 /// - Nothing throws: a request that cannot be met gives none and changes nothing. Chunks and large
 ///   blocks come from the non-throwing `new`, so an installed new-handler has its chance first.
 ///   Storages whose documents live together may instead take their chunks, of one small size,
@@ -42,8 +44,8 @@ public:
     explicit DocumentStorage(bool pooled);
     /// Pooled unless the build routes every storage to the general heap, with its chunks from
     /// `chunks` (none: from the general heap), which must outlive the storage. Chunks from a
-    /// source have its one size; a line text too long for one gets a chunk of its own from the
-    /// heap.
+    /// source have its one size; a line text that needs more and cannot run on into the chunks
+    /// that follow gets a block of its own from the heap.
     explicit DocumentStorage(ChunkSource* chunks);
     /// Gives back every chunk and every large block, whether or not its blocks were released.
     ~DocumentStorage();
@@ -69,25 +71,29 @@ public:
 
     /// A line text's room of `oldRoom` bytes grown or shrunk to `room`, its first `keep` bytes
     /// kept; `text` none starts a new text. The text that began last grows and shrinks where it
-    /// stands, at the end of the region; any other one shrinks in place and moves to the end to
-    /// grow. Gives none when the room cannot be had, and then the old text stays as it was.
+    /// stands, at the end of the line texts, wherever the room there (or after it) can be had;
+    /// any other one shrinks in place and moves to the end to grow. Gives none when the room
+    /// cannot be had, and then the old text stays as it was.
     char* resizeLineText(char* text, std::size_t oldRoom, std::size_t room, std::size_t keep);
-    /// Gives back a line text of `room` bytes. In the region only the text that began last can
-    /// be reused; the others stay until the storage goes.
+    /// Gives back a line text of `room` bytes. Pooled, only the room of the text that began last
+    /// is reused; the others stay until the storage goes.
     void releaseLineText(char* text, std::size_t room);
 
-    /// From now on released blocks are kept for no one: the storage is about to be destroyed and
-    /// give back everything at once, so that tearing a tree down costs no bookkeeping per block.
-    /// (Released room is still marked unaddressable for AddressSanitizer.)
-    void endReuse() { reuseEnded = true; }
-
-    /// Bytes taken from the general heap or the chunk source for chunks, large blocks and the
-    /// line region, for the benchmarks' memory figures. 0 on the general heap.
+    /// Bytes taken from the general heap or the chunk source for chunks and large blocks, for the
+    /// benchmarks' memory figures. 0 on the general heap.
     std::size_t reservedBytes() const { return reserved; }
 
 private:
     struct Chunk;
+    struct LineChunk;
     struct LargeBlock;
+    /// Room handed out from the front of the newest of a list of chunks, which grows at need.
+    struct Area {
+        char* cursor = nullptr;  ///< Next free byte of the newest chunk.
+        char* end = nullptr;     ///< End of the newest chunk.
+        Chunk* chunks = nullptr;
+        std::size_t nextSize = 0;  ///< Of the next chunk taken from the general heap.
+    };
 
     static constexpr std::size_t classCount = largestPooledBlock / 8;
 
@@ -96,27 +102,23 @@ private:
     bool startSmallChunk(std::size_t minimum);
     void* allocateLarge(std::size_t size);
     void releaseLarge(void* block);
-    bool startChunk(std::size_t minimum, Chunk*& list, std::size_t& nextSize, char*& cursor,
-                    char*& end);
-    void releaseChunk(Chunk* chunk);
-    void releaseChunks(Chunk*& list);
+    bool startChunk(std::size_t minimum, Area& area);
+    void releaseChunks(Area& area);
+    bool reachLineRoom(const char* start, std::size_t room);
+    bool startLineRoom(std::size_t room, std::size_t minimum);
 
     bool isPooled;
     ChunkSource* chunkSource = nullptr;  ///< Not owned; none: chunks from the general heap.
-    bool reuseEnded = false;
-    char* cursor = nullptr;  ///< Next free byte of the newest chunk.
-    char* end = nullptr;     ///< End of the newest chunk.
-    Chunk* chunks = nullptr;
-    std::size_t nextChunkSize;
+    Area blocks;
     LargeBlock* large = nullptr;
     void* freeLists[classCount] =
         {};  ///< Released blocks by size class, linked through their first word.
 
-    char* lineCursor = nullptr;  ///< Where the next line text begins.
-    char* lineEnd = nullptr;
-    char* lastLineText = nullptr;  ///< The text that began last; it ends at lineCursor.
-    Chunk* lineChunks = nullptr;
-    std::size_t nextLineChunkSize;
+    /// Line texts only. Its chunks keep their records among the blocks, so that a text can run on
+    /// from one chunk into the next.
+    Area lines;
+    char* lastLineText = nullptr;  ///< The text that began last; it ends at lines.cursor.
+    char* lineBlock = nullptr;     ///< The large block that lines is in, if it is in one.
 
     std::size_t reserved = 0;
 };

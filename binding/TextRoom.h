@@ -13,8 +13,8 @@
 /// a block of its own it does so right up to the 32-bit limit, the last step to the limit
 /// itself, so that a text is copied a bounded number of times per doubling all the way. In the
 /// line region the room doubles while that fits in 32 bits; beyond, the region lets the text
-/// that began last grow where it stands, in a chunk of twice its size, so exact steps stay
-/// linear there.
+/// that began last grow where it stands, in a block of twice its size or in the chunks that
+/// follow its own, so exact steps stay linear there.
 inline std::uint32_t grownTextRoom(std::uint32_t capacity, std::uint32_t exact, bool inLineRegion) {
     if (capacity == 0) return exact;
     std::uint32_t doubled = 0;

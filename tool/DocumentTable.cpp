@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "plays/DocumentBuilder.h"
+#include "tool/LineMap.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -55,6 +57,10 @@ struct DocumentTable::WorkerPlace {
 };
 
 DocumentTable::~DocumentTable() {
+    if (maps != nullptr) {
+        for (int i = 0; i < count; ++i) maps[i].~LineMap();
+        std::free(maps);
+    }
     for (int i = 0; i < count; ++i) delete slots[i];
     delete[] slots;
     delete[] workerChunks;
@@ -66,6 +72,9 @@ bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* mes
     if (slots == nullptr) return false;
     count = pathCount;
     for (int i = 0; i < count; ++i) slots[i] = nullptr;
+    maps = static_cast<LineMap*>(std::malloc(sizeof(LineMap) * static_cast<std::size_t>(count)));
+    if (maps != nullptr)
+        for (int i = 0; i < count; ++i) new (&maps[i]) LineMap();
 
     const int workers = jobs < count ? jobs : count;
     if (workers > 1) return loadInParallel(paths, messages, workers);
@@ -143,6 +152,8 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
     if (readError != 0 || !accepted) {
         delete document;
         slots[slot] = nullptr;
+    } else if (maps != nullptr && outcome.kind == Outcome::Kind::loaded) {
+        maps[slot].build(document->play());
     }
     std::fclose(file);
 }

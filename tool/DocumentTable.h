@@ -7,6 +7,7 @@
 #include "binding/ChunkSource.h"
 
 class DocumentBuilder;
+class LineMap;
 
 /// Loads each path into a DocumentBuilder of its own and keeps it in the path's slot, so that a
 /// slot's position is always its path's position among the arguments. A slot stays none when its
@@ -42,6 +43,11 @@ public:
     int slotCount() const { return count; }
     /// The slots themselves, slotCount() of them (none when there are no paths).
     const DocumentBuilder* const* slotArray() const { return slots; }
+    /// The map of each slot's line texts, slotCount() of them, built as each document loaded,
+    /// while its tree was fresh in the cache and on the thread that parsed it; a map that could
+    /// not be had is not built (LineMap::built). None when there are no paths or the block of
+    /// maps could not be had.
+    const LineMap* lineMaps() const { return maps; }
 
 private:
     struct Outcome;
@@ -71,6 +77,9 @@ private:
     /// Owned, one per further worker of a parallel load; goes after the builders.
     ChunkSource* workerChunks = nullptr;
     DocumentBuilder** slots = nullptr;  ///< Owned, with the builders in it.
+    /// Owned, one per slot, in a block of the C library's heap, like the maps' own tables: a
+    /// play without a map is still searched, so their memory is no reason to end the run.
+    LineMap* maps = nullptr;
     int count = 0;
 };
 

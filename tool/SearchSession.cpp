@@ -35,6 +35,8 @@ SearchSession::~SearchSession() {
     delete[] buffer;
 }
 
+void SearchSession::setLineMaps(const LineMap* given) { givenMaps = given; }
+
 void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
 
 SearchSession::Ending SearchSession::run() {
@@ -150,7 +152,7 @@ void SearchSession::copyPlays() {
         anyInPlace = anyInPlace || inPlace[d];
         if (!inPlace[d]) copies[d].build(play, folder, options.acrossLines);
     }
-    if (anyInPlace && !mapped) mapPlays();
+    if (anyInPlace && givenMaps == nullptr && !mapped) mapPlays();
 }
 
 std::size_t SearchSession::copyBytes() const {
@@ -219,8 +221,9 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     matcher = makeMatcher(searchString, length);
     if (matcher == nullptr) return 0;
     const bool copying = options.needsCopy();
-    if (viaMaps && !copying && !mapped) mapPlays();
+    if (viaMaps && !copying && givenMaps == nullptr && !mapped) mapPlays();
     if (viaMaps && copying && !copied) copyPlays();
+    const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
     const SpeakerFilter* filter = speakers.active() ? &speakers : nullptr;
     for (int d = 0; d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
@@ -238,15 +241,15 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         const auto slot = static_cast<std::size_t>(d);
         if (copying && viaMaps && copies != nullptr && copies[slot].built()) {
             whole = copies[slot].forEachHit(*matcher, filter, reportHit);
-        } else if (copying && viaMaps && inPlace != nullptr && inPlace[slot] && maps != nullptr &&
-                   maps[d].built()) {
-            whole = maps[d].forEachHit(*matcher, filter, reportHit);
+        } else if (copying && viaMaps && inPlace != nullptr && inPlace[slot] && table != nullptr &&
+                   table[d].built()) {
+            whole = table[d].forEachHit(*matcher, filter, reportHit);
         } else if (copying) {
             whole = TextCopy::walk(play, folder, options.acrossLines, *matcher, filter, scratch,
                                    reportHit);
         } else {
-            whole = viaMaps && maps != nullptr && maps[d].built()
-                        ? maps[d].forEachHit(*matcher, filter, reportHit)
+            whole = viaMaps && table != nullptr && table[d].built()
+                        ? table[d].forEachHit(*matcher, filter, reportHit)
                         : LineMap::walk(play, *matcher, filter, reportHit);
         }
         if (!whole) return occurrence;

@@ -52,6 +52,11 @@ public:
     /// a source, follows the rules of readSearchString.
     void setLineSource(LineSource* source);
 
+    /// Searches through `given`, one map per slot (built by the loader, say), instead of mapping
+    /// the plays at the first search; a map that is not built has its play walked. Kept, not
+    /// owned; none maps at the first search again.
+    void setLineMaps(const LineMap* given);
+
     /// Runs searches until readSearchString gives false or a report cannot be written.
     Ending run();
 
@@ -151,7 +156,8 @@ private:
     /// Owned, one per slot, in a block of the C library's heap; none until the first search,
     /// and none for good when that block could not be had.
     LineMap* maps = nullptr;
-    bool mapped = false;     ///< Whether the first search has made the maps.
+    bool mapped = false;  ///< Whether the first search has made the maps.
+    const LineMap* givenMaps = nullptr;
     char* buffer = nullptr;  ///< Owned; the search string, grown as lines need.
     std::size_t bufferSize = 0;
     std::size_t stored = 0;  ///< Bytes of the search string, its terminating zero not counted.

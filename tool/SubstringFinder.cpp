@@ -1,93 +1,188 @@
-// SubstringFinder: a first-and-last-byte filter in AVX2, chosen at run time; memmem elsewhere.
+// SubstringFinder: a filter on the string's two rarest bytes, written once with Highway and
+// dispatched at run time to the vectors this processor has; memchr and memmem behind it.
 #include "tool/SubstringFinder.h"
 
+#include <cstdint>
 #include <cstring>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define PLAYSEARCH_FINDER_AVX2 1
-#include <immintrin.h>
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(HWY_DISABLED_TARGETS)
+// Not the 512-bit targets (every x86 bit below AVX2's): 256 bits a step already scan at the
+// memory's speed, and each range's tail, tested place by place, would grow to 63 places.
+#define HWY_DISABLED_TARGETS (HWY_AVX2 - 1)
 #endif
 
-namespace {
+// This file is compiled once for every target Highway builds (foreach_target.h includes it
+// again for each); what is compiled once only stands under HWY_ONCE.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "tool/SubstringFinder.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// The order matters: foreach_target.h first.
+#include "hwy/cache_control.h"
+#include "hwy/highway.h"
 
-const char* findPortable(const char* begin, const char* end, const char* needle,
-                         std::size_t length) {
+HWY_BEFORE_NAMESPACE();
+namespace playsearch_finder {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+/// The first place in [begin, end) where the `length` bytes of `needle` lie, at least two of
+/// them; candidates are the places where its bytes at `first` and `second` (first < second)
+/// both match, a vector of places a step.
+const char* findPair(const char* begin, const char* end, const char* needle, std::size_t length,
+                     std::size_t first, std::size_t second) {
+    const hn::ScalableTag<std::uint8_t> bytes;
+    const std::size_t lanes = hn::Lanes(bytes);
     const std::size_t span = static_cast<std::size_t>(end - begin);
-    if (length == 1) return static_cast<const char*>(std::memchr(begin, needle[0], span));
-    return static_cast<const char*>(memmem(begin, span, needle, length));
-}
-
-#ifdef PLAYSEARCH_FINDER_AVX2
-
-/// Whether the string starts at `at`, its first and last bytes known to match.
-inline bool middleMatches(const char* at, const char* needle, std::size_t length) {
-    return length <= 2 || std::memcmp(at + 1, needle + 1, length - 2) == 0;
-}
-
-// Compiled for AVX2 alone, so that the rest of the program stays runnable on any x86-64; only
-// called where the processor has it.
-__attribute__((target("avx2"))) const char* findAvx2(const char* begin, const char* end,
-                                                     const char* needle, std::size_t length) {
-    const std::size_t span = static_cast<std::size_t>(end - begin);
-    // One byte: the C library's memchr is vectorised already.
-    if (length == 1) return static_cast<const char*>(std::memchr(begin, needle[0], span));
-    const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i last = _mm256_set1_epi8(needle[length - 1]);
+    const auto* text = reinterpret_cast<const std::uint8_t*>(begin);
+    const auto firstByte = hn::Set(bytes, static_cast<std::uint8_t>(needle[first]));
+    const auto secondByte = hn::Set(bytes, static_cast<std::uint8_t>(needle[second]));
+    // Candidates that failed, each weighed by how much of the string its comparison may read:
+    // past a few dozen to start with and one for every 16 bytes scanned, the filter costs more
+    // than it saves, and memmem, whose time is linear whatever the string, takes the rest.
+    const std::size_t weight = 1 + length / 64;
+    std::size_t failed = 0;
     std::size_t at = 0;
-    // A step tests the 32 places from `at`: it reads 32 bytes there and 32 bytes length - 1
-    // further on, all of them inside the range, since the bytes past its end may belong to no
-    // one (released room, another block).
-    for (; at + length + 31 <= span; at += 32) {
-        // The ranges are chunks spread over the heap, and the processor's own prefetching stops
-        // at the end of each page: asking a page ahead keeps the loads coming (about a fifth of
-        // the time of an absent string over 400 plays). A prefetch reads nothing, so asking
-        // past the range is harmless.
-        __builtin_prefetch(begin + at + 4096);
-        const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at));
-        const __m256i tails =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + length - 1));
-        auto candidates = static_cast<unsigned>(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(heads, first), _mm256_cmpeq_epi8(tails, last))));
-        while (candidates != 0) {
-            const char* place = begin + at + static_cast<unsigned>(__builtin_ctz(candidates));
-            if (middleMatches(place, needle, length)) return place;
-            candidates &= candidates - 1;
+    // A step tests the places from `at`: it reads a vector from `first` and from `second`
+    // places further on, all of it inside the range, since the bytes past its end may belong to
+    // no one (released room, another block).
+    for (; at + length + lanes - 1 <= span; at += lanes) {
+        // A range runs over many pages, and the processor's own prefetching stops at the end of
+        // each page: asking a page ahead keeps the loads coming. A prefetch
+        // reads nothing, so asking past the range is harmless.
+        hwy::Prefetch(begin + at + 4096);
+        const auto candidates = hn::And(hn::Eq(hn::LoadU(bytes, text + at + first), firstByte),
+                                        hn::Eq(hn::LoadU(bytes, text + at + second), secondByte));
+        if (hn::AllFalse(bytes, candidates)) continue;
+        // One bit a place, in words of 64 places (Highway rounds the bytes it writes up to 8).
+        std::uint64_t bits[HWY_MAX_BYTES / 64 > 0 ? HWY_MAX_BYTES / 64 : 1] = {};
+        hn::StoreMaskBits(bytes, candidates, reinterpret_cast<std::uint8_t*>(bits));
+        for (std::size_t word = 0; word * 64 < lanes; ++word) {
+            for (std::uint64_t left = bits[word]; left != 0; left &= left - 1) {
+                const char* place =
+                    begin + at + 64 * word + static_cast<unsigned>(__builtin_ctzll(left));
+                if (std::memcmp(place, needle, length) == 0) return place;
+                failed += weight;
+            }
+        }
+        if (failed > 64 + at / 16) {
+            // Every place before the next step's has been tested.
+            const char* rest = begin + at + lanes;
+            return static_cast<const char*>(
+                memmem(rest, static_cast<std::size_t>(end - rest), needle, length));
         }
     }
-    // Fewer than 32 places are left.
+    // Fewer than a vector of places are left.
     for (; at + length <= span; ++at) {
         const char* place = begin + at;
-        if (place[0] == needle[0] && place[length - 1] == needle[length - 1] &&
-            middleMatches(place, needle, length)) {
+        if (place[first] == needle[first] && place[second] == needle[second] &&
+            std::memcmp(place, needle, length) == 0) {
             return place;
         }
     }
     return nullptr;
 }
 
-bool processorHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+}  // namespace HWY_NAMESPACE
+}  // namespace playsearch_finder
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace playsearch_finder {
+HWY_EXPORT(findPair);
+}  // namespace playsearch_finder
+
+namespace {
+
+/// The bytes of English verse in UTF-8, from the commonest to the rarest, by counting our sample
+/// plays and by the usual letter frequencies of English; a byte not listed (control bytes, most
+/// of those above 127) is rarer than all of them. Only the order matters, and only roughly: it
+/// steers the filter away from bytes that would make most places candidates.
+constexpr char commonestFirst[] =
+    " etaoinshrdlumwyfcgbp,.vkITAHW'SOMBNLGDEFCRPY\xe2\x80\x99;!?-:\xc3xjqzUKVJQXZ\"()0123456789";
+
+/// How common each byte is: higher is commoner, 0 for the bytes not listed.
+struct ByteRanks {
+    unsigned char of[256] = {};
+};
+
+constexpr ByteRanks rankBytes() {
+    ByteRanks ranks;
+    constexpr std::size_t listed = sizeof commonestFirst - 1;
+    for (std::size_t i = 0; i < listed; ++i) {
+        ranks.of[static_cast<unsigned char>(commonestFirst[i])] =
+            static_cast<unsigned char>(listed - i);
+    }
+    return ranks;
 }
 
-#endif
+constexpr ByteRanks byteRanks = rankBytes();
+
+unsigned rankAt(const char* needle, std::size_t at) {
+    return byteRanks.of[static_cast<unsigned char>(needle[at])];
+}
+
+/// What standing side by side adds to a pair's rank sum: neighbouring bytes of a string tend to
+/// be neighbours in text as well ("th", "he"), so a pair apart is worth some commoner bytes.
+constexpr unsigned neighbourPenalty = 8;
+
+/// The two places of the string (`first` < `second`) whose bytes, by their ranks summed, are
+/// rarest together: the best pair apart, from the rarest byte at least two places before each
+/// place, or the best of neighbours, whichever sums lower. Linear in the string's length.
+void pickRarestPair(const char* needle, std::size_t length, std::size_t& first,
+                    std::size_t& second) {
+    first = 0;
+    second = 1;
+    unsigned best = rankAt(needle, 0) + rankAt(needle, 1) + neighbourPenalty;
+    std::size_t rarestBefore = 0;  // of the places up to two before `at`
+    for (std::size_t at = 2; at < length; ++at) {
+        if (rankAt(needle, at - 2) < rankAt(needle, rarestBefore)) rarestBefore = at - 2;
+        const unsigned apart = rankAt(needle, rarestBefore) + rankAt(needle, at);
+        const unsigned side = rankAt(needle, at - 1) + rankAt(needle, at) + neighbourPenalty;
+        if (apart <= best) {
+            best = apart;
+            first = rarestBefore;
+            second = at;
+        }
+        if (side < best) {
+            best = side;
+            first = at - 1;
+            second = at;
+        }
+    }
+}
+
+/// Whether the target Highway dispatches to has vectors: without any, its filter would test
+/// one place a step, and memmem is faster.
+bool dispatchesToVectors() {
+    const std::int64_t targets = hwy::SupportedTargets() & HWY_TARGETS;
+    const std::int64_t best = targets & -targets;  // the lowest bit is the best target
+    return best != 0 && best != HWY_SCALAR && best != HWY_EMU128;
+}
 
 }  // namespace
 
 SubstringFinder::SubstringFinder(const char* needle, std::size_t length, Method method)
     : needle(needle), length(length), scan(findPortable) {
-#ifdef PLAYSEARCH_FINDER_AVX2
-    if (method != Method::portable && processorHasAvx2()) scan = findAvx2;
-#else
-    static_cast<void>(method);
-#endif
+    if (length >= 2) pickRarestPair(needle, length, first, second);
+    if (method == Method::best && dispatchesToVectors()) scan = findVector;
 }
 
-bool SubstringFinder::available(Method method) {
-#ifdef PLAYSEARCH_FINDER_AVX2
-    if (method == Method::avx2) return processorHasAvx2();
-#else
-    if (method == Method::avx2) return false;
-#endif
-    return true;
+const char* SubstringFinder::findPortable(const SubstringFinder& finder, const char* begin,
+                                          const char* end) {
+    const std::size_t span = static_cast<std::size_t>(end - begin);
+    if (finder.length == 1) {
+        return static_cast<const char*>(std::memchr(begin, finder.needle[0], span));
+    }
+    return static_cast<const char*>(memmem(begin, span, finder.needle, finder.length));
 }
+
+const char* SubstringFinder::findVector(const SubstringFinder& finder, const char* begin,
+                                        const char* end) {
+    // One byte: the C library's memchr is vectorised already.
+    if (finder.length == 1) return findPortable(finder, begin, end);
+    return HWY_DYNAMIC_DISPATCH(playsearch_finder::findPair)(
+        begin, end, finder.needle, finder.length, finder.first, finder.second);
+}
+
+#endif

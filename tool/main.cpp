@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     {
         SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout,
                               options.match, stderr);
+        session.setLineMaps(documents.lineMaps());
 #ifdef PLAYSEARCH_LINE_EDITING
         // Only a person at a terminal gets line editing; pipes and files are read as they are.
         LineEditor editor;

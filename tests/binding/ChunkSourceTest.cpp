@@ -10,20 +10,34 @@
 
 #include "binding/DocumentStorage.h"
 
-TEST(ChunkSource, ChunksAreWholeDistinctAndAlignedAcrossRegions) {
+using Use = ChunkSource::Use;
+
+// Chunks of both uses taken in turn, across several regions of each: every chunk keeps its bytes,
+// and the chunks of one use follow each other in address order except where a region ends.
+TEST(ChunkSource, ChunksAreWholeDistinctAndEachUseRunsOnAcrossRegions) {
     ChunkSource source;
     std::vector<unsigned char*> chunks;
-    // More than one region holds, so that the second region's chunks are checked too.
-    const std::size_t count = ChunkSource::regionSize / ChunkSource::chunkSize + 16;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* chunk = static_cast<unsigned char*>(source.take());
+    std::size_t regionBreaks[2] = {0, 0};
+    unsigned char* previous[2] = {nullptr, nullptr};
+    // The first four regions of each use: 64 KB, 128 KB, 256 KB and 512 KB.
+    const std::size_t perUse = (15 * ChunkSource::firstRegionSize) / ChunkSource::chunkSize;
+    for (std::size_t i = 0; i < 2 * perUse; ++i) {
+        const int use = static_cast<int>(i % 2);
+        auto* chunk =
+            static_cast<unsigned char*>(source.take(use == 0 ? Use::blocks : Use::lineTexts));
         ASSERT_NE(chunk, nullptr) << i;
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(chunk) % 16, 0u) << i;
         std::memcpy(chunk, &i, sizeof i);
         std::memcpy(chunk + ChunkSource::chunkSize - sizeof i, &i, sizeof i);
         chunks.push_back(chunk);
+        if (previous[use] != nullptr && chunk != previous[use] + ChunkSource::chunkSize) {
+            ++regionBreaks[use];
+        }
+        previous[use] = chunk;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(regionBreaks[0], 3u);
+    EXPECT_EQ(regionBreaks[1], 3u);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
         std::size_t first = 0;
         std::size_t last = 0;
         std::memcpy(&first, chunks[i], sizeof first);
@@ -32,24 +46,85 @@ TEST(ChunkSource, ChunksAreWholeDistinctAndAlignedAcrossRegions) {
         ASSERT_EQ(last, i);
     }
     std::sort(chunks.begin(), chunks.end());
-    for (std::size_t i = 1; i < count; ++i) {
+    for (std::size_t i = 1; i < chunks.size(); ++i) {
         ASSERT_GE(static_cast<std::size_t>(chunks[i] - chunks[i - 1]), ChunkSource::chunkSize);
     }
 }
 
-TEST(ChunkSource, ChunksGivenBackAreTakenAgainBeforeNewOnes) {
+// Regions double up to the largest size and then stay at that size (the test fills one past it);
+// the large ones are aligned for huge pages.
+TEST(ChunkSource, RegionsGrowToTheLargestSize) {
     ChunkSource source;
-    void* first = source.take();
-    void* second = source.take();
+    std::size_t breaks = 0;
+    char* previous = nullptr;
+    std::size_t taken = 0;
+    // 64 KB doubling to 32 MB, and one more of 32 MB.
+    std::size_t expectedBytes = 0;
+    std::size_t regions = 0;
+    for (std::size_t size = ChunkSource::firstRegionSize; regions < 11;
+         size = size < ChunkSource::largestRegionSize ? 2 * size : size, ++regions) {
+        expectedBytes += size;
+    }
+    while (taken < expectedBytes + ChunkSource::chunkSize) {
+        char* chunk = static_cast<char*>(source.take(Use::blocks));
+        ASSERT_NE(chunk, nullptr);
+        if (previous != nullptr && chunk != previous + ChunkSource::chunkSize) {
+            ++breaks;
+            // Regions of blocks from 2 MB on (the sixth on) begin at a huge page.
+            if (breaks >= 5) {
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk) % (std::size_t{2} << 20), 0u)
+                    << breaks;
+            }
+        }
+        previous = chunk;
+        taken += ChunkSource::chunkSize;
+    }
+    EXPECT_EQ(breaks, 11u);
+}
+
+TEST(ChunkSource, ChunksGivenBackAreTakenAgainBeforeNewOnesOfTheSameUse) {
+    ChunkSource source;
+    void* first = source.take(Use::blocks);
+    void* second = source.take(Use::blocks);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    source.give(first);
-    source.give(second);
-    EXPECT_EQ(source.take(), second);
-    EXPECT_EQ(source.take(), first);
-    void* fresh = source.take();
+    source.give(first, Use::blocks);
+    source.give(second, Use::blocks);
+    void* line = source.take(Use::lineTexts);
+    EXPECT_NE(line, first);
+    EXPECT_NE(line, second);
+    EXPECT_EQ(source.take(Use::blocks), second);
+    EXPECT_EQ(source.take(Use::blocks), first);
+    void* fresh = source.take(Use::blocks);
     EXPECT_NE(fresh, first);
     EXPECT_NE(fresh, second);
+}
+
+TEST(ChunkSource, FollowingChunksComeOnlyWhereTheyAreNext) {
+    ChunkSource source;
+    const std::size_t chunk = ChunkSource::chunkSize;
+    auto* start = static_cast<char*>(source.take(Use::lineTexts));
+    ASSERT_NE(start, nullptr);
+    // The next ones of the region, one or several at once.
+    EXPECT_EQ(source.takeFollowing(start + chunk, chunk, Use::lineTexts), start + chunk);
+    EXPECT_EQ(source.takeFollowing(start + 2 * chunk, 3 * chunk, Use::lineTexts),
+              start + 2 * chunk);
+    // Not where the region's next chunk is not, not more than the region holds, not another use's.
+    EXPECT_EQ(source.takeFollowing(start + 6 * chunk, chunk, Use::lineTexts), nullptr);
+    EXPECT_EQ(source.takeFollowing(start + 5 * chunk, ChunkSource::firstRegionSize, Use::lineTexts),
+              nullptr);
+    EXPECT_EQ(source.takeFollowing(start + 5 * chunk, chunk, Use::blocks), nullptr);
+    // Nothing was taken by the refusals.
+    EXPECT_EQ(source.take(Use::lineTexts), start + 5 * chunk);
+    // Given back from the last to the first, chunks follow each other again from the free list.
+    for (std::size_t i = 6; i-- > 0;) source.give(start + i * chunk, Use::lineTexts);
+    EXPECT_EQ(source.take(Use::lineTexts), start);
+    for (std::size_t i = 1; i < 6; ++i) {
+        EXPECT_EQ(source.takeFollowing(start + i * chunk, chunk, Use::lineTexts),
+                  start + i * chunk);
+    }
+    // Past the run given back, the region's own next chunk follows it.
+    EXPECT_EQ(source.takeFollowing(start + 6 * chunk, chunk, Use::lineTexts), start + 6 * chunk);
 }
 
 // Storages that take turns on one source, as the documents of a run do: each keeps its bytes,

@@ -144,13 +144,36 @@ TEST(DocumentStoragePooled, ReleasedBlockIsTheNextOfItsClassAndChunksAreReserved
     EXPECT_EQ(storage.reservedBytes(), reserved);
 }
 
-TEST(DocumentStoragePooled, LineTextsLieBackToBackInTheOrderTheyBegan) {
-    DocumentStorage storage(true);
+// The pooled storages, on chunks of the heap or of a source; a build that puts every storage on
+// the general heap has none.
+class DocumentStorageLines : public testing::TestWithParam<bool> {
+protected:
+    DocumentStorageLines()
+        : made(GetParam() ? std::make_unique<DocumentStorage>(&source)
+                          : std::make_unique<DocumentStorage>(true)) {}
+
+    void SetUp() override {
+        if (!made->pooled()) GTEST_SKIP() << "built to take every block from the heap";
+    }
+
+    DocumentStorage& storage() { return *made; }
+    bool onSource() const { return GetParam(); }
+
+    ChunkSource source;  // outlives the storage
+
+private:
+    std::unique_ptr<DocumentStorage> made;
+};
+
+TEST_P(DocumentStorageLines, LineTextsLieBackToBackInTheOrderTheyBegan) {
+    DocumentStorage& storage = this->storage();
     std::vector<std::string> expected;
     std::vector<char*> texts;
     std::vector<std::size_t> rooms;
-    // Each text grows in pieces, as character data arrives; the rooms hold the zero byte.
+    // Each text grows in pieces, as character data arrives; the rooms hold the zero byte. An
+    // element block comes between two texts, as in a tree.
     for (int i = 0; i < 2000; ++i) {
+        ASSERT_NE(storage.allocate(56), nullptr);
         std::string text;
         char* room = nullptr;
         for (int piece = 0; piece <= i % 5; ++piece) {
@@ -170,23 +193,31 @@ TEST(DocumentStoragePooled, LineTextsLieBackToBackInTheOrderTheyBegan) {
         EXPECT_EQ(texts[i], expected[i]) << i;
         if (i > 0 && texts[i] != texts[i - 1] + rooms[i - 1]) ++breaks;
     }
-    // Only a text that did not fit the rest of a chunk starts elsewhere; chunks double in size.
-    EXPECT_LE(breaks, 8u);
+    // On a source the texts run on from chunk to chunk, all of them inside its first region;
+    // on the heap only a text that did not fit the rest of a chunk starts elsewhere, and the
+    // chunks double in size.
+    if (onSource()) {
+        EXPECT_EQ(breaks, 0u);
+    } else {
+        EXPECT_LE(breaks, 8u);
+    }
 }
 
-TEST(DocumentStoragePooled, OnlyTheLastLineTextGrowsInPlaceAndAHugeOneKeepsItsBytes) {
-    DocumentStorage storage(true);
+TEST_P(DocumentStorageLines, OnlyTheLastLineTextGrowsInPlaceAndAHugeOneKeepsItsBytes) {
+    DocumentStorage& storage = this->storage();
     char* early = storage.resizeLineText(nullptr, 0, 4, 0);
     std::memcpy(early, "abc", 4);
     char* late = storage.resizeLineText(nullptr, 0, 3, 0);
     std::memcpy(late, "xy", 3);
-    // The earlier text no longer ends the region, so it moves rather than overwrite the later one.
+    // The earlier text no longer ends the line texts, so it moves rather than overwrite the
+    // later one.
     char* grown = storage.resizeLineText(early, 4, 8, 3);
     ASSERT_NE(grown, nullptr);
     EXPECT_NE(grown, early);
     EXPECT_STREQ(late, "xy");
     EXPECT_EQ(std::string(grown, 3), "abc");
-    // A text of megabytes, grown a piece at a time, ends up whole.
+    // A text of megabytes, grown a piece at a time, ends up whole: on a source it runs on over
+    // the chunks that follow until the region ends, then moves to a block of its own.
     std::string whole;
     char* huge = nullptr;
     for (int i = 0; i < 200000; ++i) {
@@ -200,9 +231,49 @@ TEST(DocumentStoragePooled, OnlyTheLastLineTextGrowsInPlaceAndAHugeOneKeepsItsBy
     EXPECT_EQ(huge, whole);
     EXPECT_STREQ(late, "xy");
     storage.releaseLineText(huge, whole.size() + 1);
-    // The region's end was given back, so the next text begins there.
+    // The end of the line texts was given back, so the next text begins there.
     EXPECT_EQ(storage.resizeLineText(nullptr, 0, 2, 0), huge);
 }
+
+// Documents on one source, one after the other, as a table loads them: the texts of each lie in
+// one run, and the next document's texts follow in the chunks after it, also in chunks that a
+// document given back left to the source.
+TEST(DocumentStoragePooled, DocumentsOnOneSourceLayTheirTextsInOneRunEach) {
+    ChunkSource source;
+    if (!DocumentStorage(&source).pooled())
+        GTEST_SKIP() << "built to take every block from the heap";
+    const auto layTexts = [](DocumentStorage& document, std::size_t count, char*& first) {
+        std::size_t breaks = 0;
+        char* next = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (document.allocate(56 + i % 3 * 8) == nullptr) return SIZE_MAX;
+            const std::size_t room = 20 + i % 50;
+            char* text = document.resizeLineText(nullptr, 0, room, 0);
+            if (text == nullptr) return SIZE_MAX;
+            std::memset(text, 'a', room);
+            if (i == 0) first = text;
+            if (i > 0 && text != next) ++breaks;
+            next = text + room;
+        }
+        return breaks;
+    };
+    char* firstOfGone = nullptr;
+    {
+        DocumentStorage gone(&source);
+        ASSERT_EQ(layTexts(gone, 300, firstOfGone), 0u);
+    }
+    DocumentStorage reusing(&source);
+    DocumentStorage fresh(&source);
+    char* first = nullptr;
+    EXPECT_EQ(layTexts(reusing, 300, first), 0u);
+    EXPECT_EQ(first, firstOfGone);
+    EXPECT_EQ(layTexts(fresh, 300, first), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeapOrSource, DocumentStorageLines, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& onSource) {
+                             return std::string(onSource.param ? "OnChunkSource" : "OnHeap");
+                         });
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -19,6 +19,8 @@
 #ifndef PLAYSEARCH_NO_STARVING
 #include "support/StarvedAllocation.h"
 #endif
+#include "tool/LineMap.h"
+#include "tool/SearchSession.h"
 
 namespace {
 
@@ -214,6 +216,22 @@ TEST(DocumentTable, WorkersKeepPathOrder) {
             describeTree(want->play(), 0, wantTree);
             describeTree(got->play(), 0, gotTree);
             EXPECT_EQ(gotTree, wantTree) << "slot " << slot;
+        }
+        // Each loaded file's map, built on its worker, answers as the walk through its tree.
+        ASSERT_NE(table.lineMaps(), nullptr);
+        for (int slot = 0; slot < count; ++slot) {
+            EXPECT_EQ(table.lineMaps()[slot].built(), table.slotArray()[slot] != nullptr)
+                << "slot " << slot;
+        }
+        for (const std::string needle : {"the", "e", ", and"}) {
+            CapturedStream viaMaps;
+            CapturedStream viaWalk;
+            SearchSession mapped(table.slotArray(), count, nullptr, viaMaps.get());
+            mapped.setLineMaps(table.lineMaps());
+            SearchSession walked(table.slotArray(), count, nullptr, viaWalk.get());
+            EXPECT_EQ(mapped.search(needle.c_str(), needle.size()),
+                      walked.searchLineByLine(needle.c_str(), needle.size()));
+            EXPECT_EQ(viaMaps.contents(), viaWalk.contents()) << needle;
         }
     }
 

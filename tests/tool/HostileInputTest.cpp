@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -219,6 +220,22 @@ TEST(HostileInput, ZeroBytesOnStandardInputAreNotHeld) {
     result = scratch.run({"witness.xml"}, longLine + "wind\n", 64ul << 20);
     EXPECT_EQ(result.standardError, parsing("witness.xml"));
     EXPECT_EQ(result.standardOutput, prompt + prompt + witnessHit(1, 1) + prompt);
+    EXPECT_EQ(result.status, 0);
+}
+
+// A small run asks the system for little: a small play loads and is searched under an
+// address-space limit that the build on the plain heap meets too, with room to spare.
+TEST(HostileInput, SmallPlayNeedsLittleAddressSpace) {
+#ifdef PLAYSEARCH_BINARY_SANITIZED
+    GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
+#endif
+    if (std::getenv("PLAYSEARCH_TEST_LAUNCHER") != nullptr) {
+        GTEST_SKIP() << "a launcher (a memory checker) needs far more address space";
+    }
+    Scratch scratch;
+    const ToolResult result = scratch.run({"witness.xml"}, "wind\n", 16ul << 20);
+    EXPECT_EQ(result.standardError, parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 1) + prompt);
     EXPECT_EQ(result.status, 0);
 }
 
