@@ -21,12 +21,24 @@ enum LongValue : int {
     countValue,
     contextValue,
     colourValue,
+    ignoreCaseValue,
+    ignoreAccentsValue,
+    wordValue,
+    regexValue,
+    speakerValue,
+    acrossLinesValue,
 };
 
 // Both spellings of the colour option give one value, so that each names itself in a message
 // only through the argument as typed.
 const option longOptions[] = {
     {"jobs", required_argument, nullptr, jobsValue},
+    {"ignore-case", no_argument, nullptr, ignoreCaseValue},
+    {"ignore-accents", no_argument, nullptr, ignoreAccentsValue},
+    {"word", no_argument, nullptr, wordValue},
+    {"regex", no_argument, nullptr, regexValue},
+    {"speaker", required_argument, nullptr, speakerValue},
+    {"across-lines", no_argument, nullptr, acrossLinesValue},
     {"help", no_argument, nullptr, helpValue},
     {"version", no_argument, nullptr, versionValue},
     {"search", required_argument, nullptr, searchValue},
@@ -41,7 +53,7 @@ const option longOptions[] = {
 
 // The leading '-' hands every path back in its place (as 1) instead of leaving the order to
 // POSIXLY_CORRECT; the ':' tells a missing value apart from an unknown option.
-const char shortOptions[] = "-:j:e:f:cC:";
+const char shortOptions[] = "-:j:e:f:cC:iawEs:";
 
 const char* longName(int value) {
     for (const option* o = longOptions; o->name != nullptr; ++o)
@@ -134,6 +146,29 @@ bool CommandLine::parse(int argc, char* const* argv, std::string& reason) {
                     return false;
                 }
                 break;
+            case 'i':
+            case ignoreCaseValue:
+                given.match.ignoreCase = true;
+                break;
+            case 'a':
+            case ignoreAccentsValue:
+                given.match.ignoreAccents = true;
+                break;
+            case 'w':
+            case wordValue:
+                given.match.word = true;
+                break;
+            case 'E':
+            case regexValue:
+                given.match.regex = true;
+                break;
+            case 's':
+            case speakerValue:
+                given.match.speakers.emplace_back(optarg);
+                break;
+            case acrossLinesValue:
+                given.match.acrossLines = true;
+                break;
             case helpValue:
             case versionValue:
                 if (given.request == Request::search)
@@ -172,8 +207,27 @@ const char* CommandLine::helpText() {
            "Options may stand anywhere before --; a path that starts with - is given after --\n"
            "or as ./-name.\n"
            "  -j, --jobs=N          parse N files at once (0: one per core this process may\n"
-           "                        run on); the default is 1, and the output is the same\n"
-           "                        for every N (playsearch -j 4 plays/*.xml)\n"
+           "                        run on); the default is 1, and the output is the same for\n"
+           "                        every N (playsearch -j 4 plays/*.xml)\n"
+           "\n"
+           "How every search string matches a line (by default: its bytes, case-sensitively):\n"
+           "  -i, --ignore-case     any case, by Unicode full case folding, and canonically\n"
+           "                        equivalent spellings alike (LOVE finds love, strasse\n"
+           "                        finds Straße)\n"
+           "  -a, --ignore-accents  accents and other combining marks ignored (ete finds été;\n"
+           "                        with -i also Été)\n"
+           "  -w, --word            only as a whole word: no letter, mark, digit or _ just\n"
+           "                        before or after it (ear finds \"dear ear\", not \"year\")\n"
+           "  -E, --regex           the string is a regular expression (RE2 syntax, linear\n"
+           "                        time; ^ and $ are the line's start and end):\n"
+           "                        blood(y|ied)?\n"
+           "  -s, --speaker=NAME    only speeches whose speaker is NAME, compared as -i and -a\n"
+           "                        say; again for more names (-s HAMLET -s OPHELIA)\n"
+           "      --across-lines    a speech's lines as one text, each line end one space; a\n"
+           "                        line is found when a match covers any of its bytes\n"
+           "                        (\"question: Whether\" finds both lines)\n"
+           "\n"
+           "Where the search strings come from, and what is written:\n"
            "  -e, --search=STRING   search STRING; may be given any number of times, with\n"
            "                        -f too: the strings are searched in the order given,\n"
            "                        without a prompt, then the run ends\n"
@@ -192,6 +246,7 @@ const char* CommandLine::helpText() {
            "                        (the default without the option), always, or auto (the\n"
            "                        default with it: a terminal, TERM not dumb, NO_COLOR\n"
            "                        unset) (--color=always -e wind | less -R)\n"
+           "\n"
            "      --help            print this help and exit\n"
            "      --version         print the version and exit\n"
            "\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/MatchOptions.h"
 #include "tool/OutputOptions.h"
 
 /// Reads the arguments with the C library's `getopt_long`: options may stand anywhere before
@@ -31,6 +32,8 @@ public:
         Request request = Request::search;
         /// Files parsed at once; 0 for as many as the cores this process may run on.
         int jobs = 1;
+        /// How every search string is matched (-i, -a, -w, -E, -s, --across-lines).
+        MatchOptions match;
         /// A search string (`-e`) or a file of them (`-f`), in the order given.
         struct Search {
             bool file;

@@ -3,30 +3,9 @@
 
 #include <cstdlib>
 
-namespace {
+#include "tool/SortedTable.h"
 
-/// The last index i in [from, count) with table[i] <= value, given table[from] <= value and the
-/// table in ascending order. Gallops from `from`, since hits come in order and the next one is
-/// mostly near the last: the look-ups of all hits in a play cost about one pass over the table.
-std::uint32_t lastAtOrBelow(const std::uint32_t* table, std::uint32_t count, std::uint32_t from,
-                            std::uint32_t value) {
-    std::uint32_t low = from;  // table[low] <= value
-    std::uint32_t step = 1;
-    while (step < count - low && table[low + step] <= value) {
-        low += step;
-        step *= 2;
-    }
-    std::uint32_t high = step < count - low ? low + step : count;  // table[high] > value or end
-    while (high - low > 1) {
-        const std::uint32_t middle = low + (high - low) / 2;
-        if (table[middle] <= value) {
-            low = middle;
-        } else {
-            high = middle;
-        }
-    }
-    return low;
-}
+namespace {
 
 /// The bytes of a line's text that the map holds, its zero byte included; none for a line
 /// without text.
@@ -199,21 +178,34 @@ bool LineMap::build(const PlayElement* source) {
     return true;
 }
 
-bool LineMap::scan(const SubstringFinder& finder, Cursor& cursor, const char*& at) const {
+bool LineMap::scan(const Matcher& matcher, Cursor& cursor, const char*& at) const {
     // Like the walk, which passes over every text shorter than the string.
-    if (finder.size() > longestText) return false;
+    if (matcher.shortest() > longestText) return false;
     while (cursor.range < ranges.count) {
         const Range& range = ranges.items[cursor.range];
-        at = finder.find(cursor.from != nullptr ? cursor.from : range.start,
-                         range.start + range.size);
-        if (at != nullptr) return true;
+        const char* end = nullptr;
+        if (matcher.find(range.start, range.start + range.size,
+                         cursor.from != nullptr ? cursor.from : range.start, at, end)) {
+            return true;
+        }
         ++cursor.range;
         cursor.from = nullptr;
     }
     return false;
 }
 
-bool LineMap::place(const char* at, Cursor& cursor, Hit& hit) const {
+void LineMap::seek(std::uint32_t offset, Cursor& cursor) const {
+    while (cursor.range < ranges.count &&
+           offset >= ranges.items[cursor.range].offset + ranges.items[cursor.range].size) {
+        ++cursor.range;
+    }
+    cursor.from =
+        cursor.range < ranges.count && offset > ranges.items[cursor.range].offset
+            ? ranges.items[cursor.range].start + (offset - ranges.items[cursor.range].offset)
+            : nullptr;
+}
+
+bool LineMap::place(const char* at, const SpeakerFilter* filter, Cursor& cursor, Hit& hit) const {
     const Range& range = ranges.items[cursor.range];
     const auto offset = range.offset + static_cast<std::uint32_t>(at - range.start);
     // The last speech that starts at or before the hit holds it: a speech without bytes starts
@@ -236,6 +228,17 @@ bool LineMap::place(const char* at, Cursor& cursor, Hit& hit) const {
     hit.act = play->repeatedAt(hit.actIndex);
     hit.scene = hit.act->repeatedAt(hit.sceneIndex);
     hit.speech = hit.scene->repeatedAt(hit.speechIndex);
+    if (filter != nullptr && filter->active()) {
+        // Asked once a speech; a speech it does not accept is passed over whole.
+        if (cursor.checkedPlusOne != speech + 1) {
+            cursor.checkedPlusOne = speech + 1;
+            cursor.accepted = filter->accepts(hit.speech);
+        }
+        if (!cursor.accepted) {
+            seek(speechStarts.items[speech + 1], cursor);
+            return false;
+        }
+    }
     // The line, by the sizes of the speech's lines from the last hit's line on (hits come in
     // order, so a speech's lines are counted once however many hits it holds).
     int line = cursor.line;

@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "tool/LineHit.h"
+#include "tool/Matcher.h"
 #include "tool/PlayWalk.h"
-#include "tool/SubstringFinder.h"
+#include "tool/SpeakerFilter.h"
 
 /// The line texts of one play as a few ranges of memory, and a table that takes a place in them
 /// back to its line. A search then scans each range once instead of visiting every line
@@ -47,25 +48,27 @@ public:
     /// Gives back the memory; built() is false again.
     void clear();
 
-    /// Calls `found` with each line whose text holds the string of `finder`, in document order,
-    /// once a line however often it holds it; stops at the first call that gives false and then
-    /// gives false. The string holds no zero byte. The same lines as walk, in the same order.
+    /// Calls `found` with each line in which `matcher` finds a match, in a speech that `filter`
+    /// accepts (none: every speech), in document order, once a line however often it matches;
+    /// stops at the first call that gives false and then gives false. The same lines as walk,
+    /// in the same order.
     template <typename Found>
-    bool forEachHit(const SubstringFinder& finder, Found&& found) const {
+    bool forEachHit(const Matcher& matcher, const SpeakerFilter* filter, Found&& found) const {
         Cursor cursor{};
         Hit hit{};
         const char* at = nullptr;
-        while (scan(finder, cursor, at)) {
-            if (place(at, cursor, hit) && !found(static_cast<const Hit&>(hit))) return false;
+        while (scan(matcher, cursor, at)) {
+            if (place(at, filter, cursor, hit) && !found(static_cast<const Hit&>(hit))) {
+                return false;
+            }
         }
         return true;
     }
 
     /// The same answer, each line in turn through the tree: the reference the map answers
-    /// against, and the search of a play without a map. `needle` holds `length` bytes, none of
-    /// them zero, and a zero byte after them. `play` may be none.
+    /// against, and the search of a play without a map. `play` may be none.
     template <typename Found>
-    static bool walk(const PlayElement* play, const char* needle, std::size_t length,
+    static bool walk(const PlayElement* play, const Matcher& matcher, const SpeakerFilter* filter,
                      Found&& found);
 
     /// Ranges that a search scans (for tests and benchmarks).
@@ -92,6 +95,9 @@ private:
         /// The last hit's line in `speech` (0 before the first) and the offset of its text.
         int line;
         std::uint32_t lineStart;
+        /// The last speech the filter was asked about, plus one (0: none yet), and its answer.
+        std::uint32_t checkedPlusOne;
+        bool accepted;
     };
 
     /// A table of 32-bit entries or ranges in a block of the C library's heap.
@@ -111,12 +117,15 @@ private:
     template <typename Found>
     class ReferenceSearch;
 
-    /// The next place of the string from the cursor on, in `at`; false when no range holds one.
-    bool scan(const SubstringFinder& finder, Cursor& cursor, const char*& at) const;
+    /// The start of the next match from the cursor on, in `at`; false when no range holds one.
+    bool scan(const Matcher& matcher, Cursor& cursor, const char*& at) const;
     /// The line whose text holds `at` (in range `cursor.range`), and its place, into `hit`; moves
-    /// the cursor past that line. False when the string was found past the end of a text that
-    /// holds a zero byte of its own (a hand-made tree), where it does not count.
-    bool place(const char* at, Cursor& cursor, Hit& hit) const;
+    /// the cursor past that line. False when the match was found past the end of a text that
+    /// holds a zero byte of its own (a hand-made tree), where it does not count, and in a speech
+    /// that `filter` does not accept, which the cursor then moves past.
+    bool place(const char* at, const SpeakerFilter* filter, Cursor& cursor, Hit& hit) const;
+    /// Moves the cursor to `offset` in the ranges taken together.
+    void seek(std::uint32_t offset, Cursor& cursor) const;
 
     const PlayElement* play = nullptr;
     bool isBuilt = false;
@@ -129,12 +138,13 @@ private:
     Column<std::uint32_t> actFirstScenes;
 };
 
-/// The walk's visitor: tests each line's text and hands on the lines that hold the string.
+/// The walk's visitor: asks the matcher about each line's text on its own and hands on the
+/// lines it matches in.
 template <typename Found>
 class LineMap::ReferenceSearch {
 public:
-    ReferenceSearch(const char* needle, std::size_t length, Found& found)
-        : needle(needle), length(length), found(found) {}
+    ReferenceSearch(const Matcher& matcher, const SpeakerFilter* filter, Found& found)
+        : matcher(matcher), filter(filter), found(found) {}
 
     PlayWalk::Step act(int index, const ActElement* act) {
         hit.act = act;
@@ -147,32 +157,39 @@ public:
         return PlayWalk::Step::into;
     }
     PlayWalk::Step speech(int index, const SpeechElement* speech) {
+        if (filter != nullptr && !filter->accepts(speech)) return PlayWalk::Step::past;
         hit.speech = speech;
         hit.speechIndex = index;
         return PlayWalk::Step::into;
     }
     PlayWalk::Step line(int index, const LineElement* line) {
         if (line == nullptr || line->text() == nullptr) return PlayWalk::Step::past;
-        // A shorter text cannot hold the string: passing it over keeps a huge search string
-        // from costing its own length on every line.
-        if (line->textSize() < length || std::strstr(line->text(), needle) == nullptr) {
-            return PlayWalk::Step::past;
-        }
+        // A shorter text cannot hold a match: passing it over keeps a huge search string from
+        // costing its own length on every line.
+        if (line->textSize() < matcher.shortest()) return PlayWalk::Step::past;
+        const char* text = line->text();
+        const void* zero = std::memchr(text, '\0', line->textSize());
+        const char* end =
+            zero != nullptr ? static_cast<const char*>(zero) : text + line->textSize();
+        const char* matchBegin = nullptr;
+        const char* matchEnd = nullptr;
+        if (!matcher.find(text, end, text, matchBegin, matchEnd)) return PlayWalk::Step::past;
         hit.line = line;
         hit.lineIndex = index;
         return found(static_cast<const Hit&>(hit)) ? PlayWalk::Step::past : PlayWalk::Step::stop;
     }
 
 private:
-    const char* needle;
-    std::size_t length;
+    const Matcher& matcher;
+    const SpeakerFilter* filter;
     Found& found;
     Hit hit{};
 };
 
 template <typename Found>
-bool LineMap::walk(const PlayElement* play, const char* needle, std::size_t length, Found&& found) {
-    ReferenceSearch<Found> search(needle, length, found);
+bool LineMap::walk(const PlayElement* play, const Matcher& matcher, const SpeakerFilter* filter,
+                   Found&& found) {
+    ReferenceSearch<Found> search(matcher, filter, found);
     return PlayWalk::run(play, search);
 }
 

@@ -11,15 +11,25 @@
 #include "tool/LineMap.h"
 #include "tool/LineSource.h"
 #include "tool/LiteralMatchSpans.h"
+#include "tool/RegexMatcher.h"
 
 SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
-                             std::FILE* input, std::FILE* output)
+                             std::FILE* input, std::FILE* output, const MatchOptions& options,
+                             std::FILE* diagnostics)
     : documents(documents),
       documentCount(documentCount),
       output(output),
       reports(output),
       promptStream(output),
-      stream(input) {}
+      stream(input),
+      options(options),
+      diagnostics(diagnostics),
+      folder(options.ignoreCase, options.ignoreAccents),
+      matcherSpans(*this) {
+    // Names that cannot be folded for lack of memory would filter wrongly: then none is kept,
+    // and no speech is accepted by a name it does not hold.
+    if (!speakers.set(options.speakers, folder)) end = Ending::outOfMemory;
+}
 
 SearchSession::~SearchSession() {
     if (maps != nullptr) {
@@ -140,6 +150,72 @@ int SearchSession::searchLineByLine(const char* searchString, std::size_t length
     return searchPlays(searchString, length, false);
 }
 
+void SearchSession::copyPlays() {
+    copied = true;
+    if (documentCount <= 0) return;
+    const auto count = static_cast<std::size_t>(documentCount);
+    copies.reset(new (std::nothrow) TextCopy[count]);
+    inPlace.reset(new (std::nothrow) bool[count]());
+    if (copies == nullptr || inPlace == nullptr) return;
+    bool anyInPlace = false;
+    for (std::size_t d = 0; d < count; ++d) {
+        if (documents[d] == nullptr) continue;
+        const PlayElement* play = documents[d]->play();
+        // A play all in ASCII changes only in case when folded, which the matcher of a folded
+        // string allows for: it is searched where it lies, at no memory.
+        inPlace[d] = !options.acrossLines && TextCopy::asciiOnly(play);
+        anyInPlace = anyInPlace || inPlace[d];
+        if (!inPlace[d]) copies[d].build(play, folder, options.acrossLines);
+    }
+    if (anyInPlace && givenMaps == nullptr && !mapped) mapPlays();
+}
+
+std::size_t SearchSession::copyBytes() const {
+    std::size_t bytes = 0;
+    for (int d = 0; copies != nullptr && d < documentCount; ++d)
+        bytes += copies[static_cast<std::size_t>(d)].bytes();
+    return bytes;
+}
+
+bool SearchSession::checkSearchString(const char* searchString, std::size_t length,
+                                      const MatchOptions& options, std::string& error) {
+    error.clear();
+    if (!options.regex) return true;
+    const TextFolder folder(options.ignoreCase, options.ignoreAccents);
+    return RegexMatcher::create(searchString, length, folder, options.ignoreCase, options.word,
+                                error) != nullptr ||
+           error.empty();
+}
+
+std::unique_ptr<Matcher> SearchSession::makeMatcher(const char* searchString, std::size_t length,
+                                                    bool& badPattern) {
+    std::string error;
+    std::unique_ptr<Matcher> made;
+    if (!options.regex && folder.folds()) {
+        HeapArray<char> folded;
+        if (!folder.fold(searchString, length, folded, nullptr)) return nullptr;
+        // A string of marks alone folds to nothing with -a, and finds nothing.
+        if (folded.size() == 0) return nullptr;
+        made = Matcher::create(folded.data(), folded.size(), options, error);
+    } else {
+        made = Matcher::create(searchString, length, options, error);
+    }
+    badPattern = made == nullptr && !error.empty();
+    if (badPattern) {
+        std::fprintf(diagnostics, "playsearch: bad regular expression: %s\n", error.c_str());
+        std::fflush(diagnostics);
+    }
+    return made;
+}
+
+void SearchSession::matchSpans(const LineHit& hit, std::vector<MatchSpan>& spans) {
+    spans.clear();
+    if (matcher == nullptr || hit.speech == nullptr) return;
+    const int only = options.acrossLines ? -1 : hit.lineIndex;
+    if (spanScratch.buildSpeech(hit.speech, folder, options.acrossLines, true, only))
+        spanScratch.spans(*matcher, hit.lineIndex, spans);
+}
+
 void SearchSession::mapPlays() {
     mapped = true;
     if (documentCount <= 0) return;
@@ -161,19 +237,29 @@ bool SearchSession::writerFailed() {
 }
 
 int SearchSession::searchPlays(const char* searchString, std::size_t length, bool viaMaps) {
-    const LiteralMatchSpans spans(searchString, length);
+    // No text of a document holds a zero byte, so a string that does is found nowhere; the
+    // empty string is no search.
+    const bool searchable = length != 0 && std::memchr(searchString, '\0', length) == nullptr;
+    bool badPattern = false;
+    matcher = searchable ? makeMatcher(searchString, length, badPattern) : nullptr;
+    // A bad pattern is not searched: its message is all that is written of it.
+    if (badPattern) return 0;
+    // Byte for byte, the spans are the string's own occurrences; else the matcher's.
+    const bool literal = !options.needsCopy() && !options.word && !options.regex;
+    const LiteralMatchSpans literalSpans(searchString, length);
+    matcherSpans.restart();
+    const MatchSpans& spans = literal ? static_cast<const MatchSpans&>(literalSpans) : matcherSpans;
     if (!writer->beginSearch(searchString, length, spans)) {
         writerFailed();
         return 0;
     }
     int occurrence = 0;
-    // No text of a document holds a zero byte, so a string that does is found nowhere; the
-    // empty string is no search.
-    const bool searchable = length != 0 && std::memchr(searchString, '\0', length) == nullptr;
-    if (searchable && viaMaps && givenMaps == nullptr && !mapped) mapPlays();
+    const bool copying = options.needsCopy();
+    if (matcher != nullptr && viaMaps && !copying && givenMaps == nullptr && !mapped) mapPlays();
+    if (matcher != nullptr && viaMaps && copying && !copied) copyPlays();
     const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
-    const SubstringFinder finder(searchString, searchable ? length : 0);
-    for (int d = 0; searchable && d < documentCount; ++d) {
+    const SpeakerFilter* filter = speakers.active() ? &speakers : nullptr;
+    for (int d = 0; matcher != nullptr && d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
         const PlayElement* play = document->play();
@@ -184,9 +270,21 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
             const FoundLine line{++occurrence, d + 1, path, play, hit};
             return writer->found(line) || writerFailed();
         };
-        const bool whole = viaMaps && table != nullptr && table[d].built()
-                               ? table[d].forEachHit(finder, reportHit)
-                               : LineMap::walk(play, searchString, length, reportHit);
+        bool whole = true;
+        const auto slot = static_cast<std::size_t>(d);
+        if (copying && viaMaps && copies != nullptr && copies[slot].built()) {
+            whole = copies[slot].forEachHit(*matcher, filter, reportHit);
+        } else if (copying && viaMaps && inPlace != nullptr && inPlace[slot] && table != nullptr &&
+                   table[d].built()) {
+            whole = table[d].forEachHit(*matcher, filter, reportHit);
+        } else if (copying) {
+            whole = TextCopy::walk(play, folder, options.acrossLines, *matcher, filter, scratch,
+                                   reportHit);
+        } else {
+            whole = viaMaps && table != nullptr && table[d].built()
+                        ? table[d].forEachHit(*matcher, filter, reportHit)
+                        : LineMap::walk(play, *matcher, filter, reportHit);
+        }
         if (!whole) return occurrence;
     }
     if (!writer->endSearch(occurrence)) writerFailed();

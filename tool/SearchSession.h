@@ -4,8 +4,18 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "tool/LineHit.h"
+#include "tool/MatchOptions.h"
+#include "tool/Matcher.h"
+#include "tool/MatcherSpans.h"
+#include "tool/SpeakerFilter.h"
 #include "tool/StreamLineSource.h"
+#include "tool/TextCopy.h"
+#include "tool/TextFolder.h"
 #include "tool/TextReportWriter.h"
 
 class DocumentBuilder;
@@ -26,9 +36,12 @@ public:
     };
 
     /// Searches `documentCount` slots of `documents` (a slot may be none), reading search strings
-    /// from `input` and writing prompts and reports to `output`. Keeps the pointers, not copies.
+    /// from `input` and writing prompts and reports to `output`, every string as `options` say
+    /// (by default byte for byte), and a bad regular expression's message to `diagnostics`.
+    /// Keeps the pointers, not copies.
     SearchSession(const DocumentBuilder* const* documents, int documentCount, std::FILE* input,
-                  std::FILE* output);
+                  std::FILE* output, const MatchOptions& options = MatchOptions(),
+                  std::FILE* diagnostics = stderr);
     /// Releases the search string buffer and the line maps.
     ~SearchSession();
 
@@ -72,14 +85,36 @@ public:
     /// Reports every line containing the `length` bytes of `searchString` (zero-terminated after
     /// them), numbering the hits from 1, and returns their count. The writer is told of the
     /// search before its first hit and after its last, whether or not anything was searched. A
-    /// string that holds a zero byte matches no line, since no text of a document can hold one, and
-    /// neither does the empty string (`length` 0), which the session never searches. Stops at the
-    /// first report that cannot be written. Each play's line texts are scanned through its map; a
-    /// play that could not be mapped is walked line by line.
+    /// string that holds a zero byte matches no line, since no text of a document can hold one,
+    /// and neither does the empty string (`length` 0), which the session never searches. Stops
+    /// at the first report that cannot be written. Each play's line texts are scanned through
+    /// its map; a play that could not be mapped is walked line by line.
+    ///
+    /// With matching options, each line is matched as they say. Folded and joined searches scan
+    /// a copy of each play's line texts, made at the first such search and kept (copyBytes); the
+    /// reports show the document's own bytes. A regular expression that does not compile is not
+    /// searched: `playsearch: bad regular expression: ` and the engine's reason go to the
+    /// diagnostics stream, and the count is 0.
     int search(const char* searchString, std::size_t length);
     /// The same search and the same reports, every play walked line by line through the tree:
     /// the reference that the maps are measured and tested against.
     int searchLineByLine(const char* searchString, std::size_t length);
+
+    /// Whether `searchString` can be searched under `options`: false, with the regular
+    /// expression engine's reason in `error`, for a bad regular expression.
+    static bool checkSearchString(const char* searchString, std::size_t length,
+                                  const MatchOptions& options, std::string& error);
+
+    /// For a line that the search now running (or the last one) found, the byte spans [begin,
+    /// end) of its matches in the line's own text, left to right and not overlapping; with
+    /// --across-lines, the parts of the speech's matches that lie in this line. Meant for the
+    /// call that reports `hit` (colour, the JSON "matches"); valid until the next search.
+    /// Replaces what `spans` held; none when there was no search.
+    void matchSpans(const LineHit& hit, std::vector<MatchSpan>& spans);
+
+    const MatchOptions& matchOptions() const { return options; }
+    /// Bytes of the folded or joined copies made so far, for the memory figures.
+    std::size_t copyBytes() const;
 
     /// finished until reading, writing or memory failed.
     Ending ending() const { return end; }
@@ -91,6 +126,13 @@ private:
     int searchPlays(const char* searchString, std::size_t length, bool viaMaps);
     /// Maps every play once; a play whose map cannot be had is walked instead.
     void mapPlays();
+    /// Copies every play once, as the options lay the texts; a play whose copy cannot be had
+    /// is walked speech by speech instead.
+    void copyPlays();
+    /// The matcher for a search string, its needle folded as the options say; none for a bad
+    /// regular expression (reported, with `badPattern` set) or for lack of memory.
+    std::unique_ptr<Matcher> makeMatcher(const char* searchString, std::size_t length,
+                                         bool& badPattern);
     /// Takes `length` bytes just stored in the buffer as one line of input, ended by a line
     /// feed or not, and applies the rules for line ends and empty lines. False when the line
     /// ends the search.
@@ -113,7 +155,22 @@ private:
     std::FILE* promptStream;
     const char* const* paths = nullptr;
     StreamLineSource stream;  ///< The lines of `input`, unless another source is set.
+    MatchOptions options;
+    std::FILE* diagnostics;
+    TextFolder folder;
+    SpeakerFilter speakers;
+    /// The matcher of the search running or last run.
+    std::unique_ptr<Matcher> matcher;
     LineSource* lineSource = nullptr;
+    /// One per slot, for the searches that need copies; none until the first of them, and none
+    /// for good when that array could not be had.
+    std::unique_ptr<TextCopy[]> copies;
+    /// Per slot, with the copies: whether the play is searched in its map instead (all ASCII).
+    std::unique_ptr<bool[]> inPlace;
+    bool copied = false;
+    TextCopy scratch;           ///< One speech at a time, for the walk without copies.
+    TextCopy spanScratch;       ///< The speech of a hit whose spans are asked for.
+    MatcherSpans matcherSpans;  ///< The writers' spans, with matching options.
     /// Owned, one per slot, in a block of the C library's heap; none until the first search,
     /// and none for good when that block could not be had.
     LineMap* maps = nullptr;

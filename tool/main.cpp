@@ -96,8 +96,14 @@ int main(int argc, char** argv) {
                      strings.failedPath(), std::strerror(strings.errorNumber()));
         return finish(2, false);
     }
-    // A pattern check of the strings (strings.at(0) to strings.at(strings.count() - 1)) goes
-    // here, so that a bad one is reported with status 2 before anything is loaded.
+    for (std::size_t i = 0; i < strings.count(); ++i) {
+        const std::string& string = strings.at(i);
+        if (!SearchSession::checkSearchString(string.data(), string.size(), options.match,
+                                              reason)) {
+            std::fprintf(stderr, "playsearch: bad regular expression: %s\n", reason.c_str());
+            return finish(2, false);
+        }
+    }
     const std::vector<const char*>& paths = commandLine.paths();
     DocumentTable documents;
     if (!documents.load(static_cast<int>(paths.size()), paths.data(), stderr,
@@ -106,7 +112,8 @@ int main(int argc, char** argv) {
     int status = 0;
     bool outputFailed = false;
     {
-        SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout);
+        SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout,
+                              options.match, stderr);
         session.setLineMaps(documents.lineMaps());
         session.setPaths(paths.data());
         const bool colour =

@@ -54,7 +54,7 @@ run() {
   status=$?
 }
 
-tool_set="cmake make g++ libexpat1-dev libedit-dev libhwy-dev zlib1g-dev nlohmann-json3-dev"
+tool_set="cmake make g++ pkg-config libexpat1-dev libedit-dev libhwy-dev libutf8proc-dev libre2-dev zlib1g-dev nlohmann-json3-dev"
 fixed_header() { echo 'XMLPARSEAPI(XML_Bool) XML_SetReparseDeferralEnabled(XML_Parser p, XML_Bool e);' >"$work/expat.h"; }
 old_header() { echo 'XMLPARSEAPI(void) XML_SetHashSalt(XML_Parser p, unsigned long s);' >"$work/expat.h"; }
 

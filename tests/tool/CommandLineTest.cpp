@@ -96,6 +96,10 @@ TEST(CommandLine, RefusedLinesSayWhy) {
         {{"--no-such=1", "a.xml"}, "unrecognized option '--no-such=1'"},
         {{"--help=yes"}, "option '--help' doesn't allow an argument"},
         {{"--v=1"}, "option '--version' doesn't allow an argument"},
+        {{"a.xml", "-s"}, "option requires an argument -- 's'"},
+        {{"--speaker"}, "option '--speaker' requires an argument"},
+        {{"--word=yes"}, "option '--word' doesn't allow an argument"},
+        {{"--ignore"}, "option '--ignore' is ambiguous"},
         // Refused even after --help: the whole line is checked first.
         {{"--help", "-y"}, "invalid option -- 'y'"},
     };
@@ -181,4 +185,38 @@ TEST(CommandLine, PosixlyCorrectChangesNothing) {
     EXPECT_EQ(parsed.options.jobs, 3);
     EXPECT_EQ(parsed.options.request, Request::help);
     EXPECT_EQ(parsed.paths, (std::vector<std::string>{"a.xml", "b.xml"}));
+}
+
+TEST(CommandLine, MatchingOptions) {
+    const struct Case {
+        std::vector<std::string> arguments;
+        std::string flags;  ///< i a w E x(across lines)
+        std::vector<std::string> speakers;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {{"a.xml"}, "", {}, {"a.xml"}},
+        {{"-i", "a.xml", "-a"}, "ia", {}, {"a.xml"}},
+        {{"-iawE", "--across-lines"}, "iawEx", {}, {}},
+        {{"--ignore-case", "--ignore-accents", "--word", "--regex"}, "iawE", {}, {}},
+        {{"-s", "HAMLET", "--speaker=LADY MACBETH", "-sOPHELIA", "--speaker", ""},
+         "",
+         {"HAMLET", "LADY MACBETH", "OPHELIA", ""},
+         {}},
+        {{"--ignore-c", "--across", "--", "-i"}, "ix", {}, {"-i"}},
+        {{"-ws", "-E"}, "w", {"-E"}, {}},  // a value may start with -
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.arguments);
+        ASSERT_TRUE(parsed.accepted) << parsed.reason;
+        const MatchOptions& match = parsed.options.match;
+        std::string flags;
+        if (match.ignoreCase) flags += 'i';
+        if (match.ignoreAccents) flags += 'a';
+        if (match.word) flags += 'w';
+        if (match.regex) flags += 'E';
+        if (match.acrossLines) flags += 'x';
+        EXPECT_EQ(flags, c.flags) << c.arguments[0];
+        EXPECT_EQ(match.speakers, c.speakers) << c.arguments[0];
+        EXPECT_EQ(parsed.paths, c.paths) << c.arguments[0];
+    }
 }

@@ -19,6 +19,7 @@
 #include "support/ChunkFeeder.h"
 #include "support/ElementScript.h"
 #include "support/IgnoringHandler.h"
+#include "tool/LiteralMatcher.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"
@@ -69,8 +70,8 @@ using Found = std::vector<std::tuple<int, int, int, int, const LineElement*>>;
 
 Found viaMap(const LineMap& map, const std::string& needle) {
     Found found;
-    const SubstringFinder finder(needle.c_str(), needle.size());
-    map.forEachHit(finder, [&](const LineMap::Hit& hit) {
+    const LiteralMatcher matcher(needle.c_str(), needle.size(), false);
+    map.forEachHit(matcher, nullptr, [&](const LineMap::Hit& hit) {
         found.emplace_back(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex, hit.line);
         return true;
     });
@@ -79,7 +80,8 @@ Found viaMap(const LineMap& map, const std::string& needle) {
 
 Found viaWalk(const PlayElement* play, const std::string& needle) {
     Found found;
-    LineMap::walk(play, needle.c_str(), needle.size(), [&](const LineMap::Hit& hit) {
+    const LiteralMatcher matcher(needle.c_str(), needle.size(), false);
+    LineMap::walk(play, matcher, nullptr, [&](const LineMap::Hit& hit) {
         found.emplace_back(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex, hit.line);
         return true;
     });

@@ -17,6 +17,7 @@
 #include "support/FailingOutput.h"
 #include "tool/LineHit.h"
 #include "tool/LineMap.h"
+#include "tool/LiteralMatcher.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -120,8 +121,8 @@ TEST(TextReportWriter, EveryFailedWriteIsTold) {
     LineMap map;
     ASSERT_TRUE(map.build(document.play()));
     LineHit hit{};
-    const char needle[] = "wind";
-    map.walk(document.play(), needle, 4, [&](const LineHit& found) {
+    const LiteralMatcher wind("wind", 4, false);
+    map.walk(document.play(), wind, nullptr, [&](const LineHit& found) {
         hit = found;
         return true;
     });

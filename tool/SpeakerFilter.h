@@ -1,0 +1,30 @@
+// SpeakerFilter: which speeches a search looks into, by their speaker.
+#ifndef PLAYSEARCH_TOOL_SPEAKERFILTER_H
+#define PLAYSEARCH_TOOL_SPEAKERFILTER_H
+
+#include <string>
+#include <vector>
+
+#include "tool/TextFolder.h"
+
+class SpeechElement;
+
+/// Accepts a speech whose speaker text equals one of the names, both folded by the same
+/// TextFolder (any case with -i, any accents with -a); the whole text is compared, as the
+/// reports show it. A speech without a speaker is accepted by no name. Not thread-safe: it
+/// folds each speaker into a buffer of its own.
+class SpeakerFilter {
+public:
+    /// False when memory ran out while folding the names.
+    bool set(const std::vector<std::string>& given, const TextFolder& textFolder);
+    /// Whether there are names at all; without, every speech is accepted.
+    bool active() const { return !names.empty(); }
+    bool accepts(const SpeechElement* speech) const;
+
+private:
+    std::vector<std::string> names;  ///< folded
+    const TextFolder* folder = nullptr;
+    mutable HeapArray<char> scratch;
+};
+
+#endif
