@@ -299,7 +299,9 @@ bool RegexMatcher::find(const char* begin, const char* end, const char* from,
         re2::StringPiece match;
         while (startAt <= text.size() &&
                expression->Match(text, startAt, text.size(), RE2::UNANCHORED, &match, 1)) {
-            if (!word || wholeWord(begin, end, match.data(), match.data() + match.size())) {
+            // An empty match is no word, whatever stands around it.
+            if (!word || (!match.empty() &&
+                          wholeWord(begin, end, match.data(), match.data() + match.size()))) {
                 matchBegin = match.data();
                 matchEnd = match.data() + match.size();
                 return true;

@@ -182,6 +182,9 @@ bool TextCopy::next(const Matcher& matcher, const SpeakerFilter* filter, Cursor&
         }
         const auto b = static_cast<std::uint32_t>(matchBegin - begin);
         const auto e = static_cast<std::uint32_t>(matchEnd - begin);
+        // The text ends in a zero byte, so an empty match past it (an empty pattern's, say) is
+        // in no line, and nothing further can be found.
+        if (b >= text.size()) return false;
         const std::uint32_t k = lastAtOrBelow(lineStarts.data(), lines, cursor.line, b);
         const std::uint32_t s =
             lastAtOrBelow(speechFirstLines.data(), speechCount, cursor.speech, k);
@@ -193,7 +196,9 @@ bool TextCopy::next(const Matcher& matcher, const SpeakerFilter* filter, Cursor&
                 cursor.accepted = filter->accepts(speeches[s].element);
             }
             if (!cursor.accepted) {
-                cursor.from = lineStarts[speechFirstLines[s + 1]];  // the next speech
+                // On with the next speech, and past this match in any case.
+                const std::uint32_t next = lineStarts[speechFirstLines[s + 1]];
+                cursor.from = next > b ? next : b + 1;
                 continue;
             }
         }

@@ -475,7 +475,7 @@ std::vector<std::pair<std::size_t, std::size_t>> referenceMatches(const std::str
             if (begin == std::string::npos) break;
             end = begin + needle.size();
         }
-        if (word && !wordAround(unit, begin, end)) {
+        if (word && (begin == end || !wordAround(unit, begin, end))) {
             from = begin + 1;
             continue;
         }
@@ -538,11 +538,16 @@ Strings referenceSearch(const Plays& plays, const MatchOptions& options,
                         // Without the leading space the first lines had none before them.
                         for (const auto& match : referenceMatches(joined, foldedNeedle,
                                                                   expression.get(), options.word)) {
+                            // An empty match finds the line it stands in, the space after
+                            // a line counting as the line's.
+                            std::size_t in = 0;
                             for (std::size_t l = 0; l < places.size(); ++l) {
+                                if (places[l].first <= match.first) in = l;
                                 if (match.first < places[l].second &&
                                     match.second > places[l].first)
                                     found[l] = true;
                             }
+                            if (match.first == match.second && !places.empty()) found[in] = true;
                         }
                     }
                     for (std::size_t l = 0; l < found.size(); ++l) {
@@ -587,9 +592,11 @@ TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
     Strings sources;
     for (int i = 0; i < 6; ++i) sources.push_back(randomPlay(random, i % 3 == 1));
     const Plays plays(sources);
-    const char* const patterns[] = {"e[a-z]", "^[A-Z]",    "(ss|ß)",      "ear$",
-                                    "s+e",    "\\pL+ ear", "é|e\xCC\x81", "[[:alpha:]]'",
-                                    "ΣΟ.",    "the|wind",  "wind|zq|ear", "ar2?$|^Th"};
+    const char* const patterns[] = {"e[a-z]", "^[A-Z]", "(ss|ß)", "ear$", "s+e", "\\pL+ ear",
+                                    "é|e\xCC\x81", "[[:alpha:]]'", "ΣΟ.", "the|wind", "wind|zq|ear",
+                                    "ar2?$|^Th",
+                                    // empty matches, at the very end of the texts too
+                                    "|", "x*", "^$"};
     int hits = 0;
     for (int combination = 0; combination < 64; ++combination) {
         MatchOptions options;
