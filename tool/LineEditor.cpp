@@ -122,7 +122,7 @@ int LineEditor::nextKey(wchar_t& key) {
             const std::size_t used = std::mbrtowc(&decoded, reinterpret_cast<const char*>(keyBytes),
                                                   keyByteCount, &state);
             const bool incomplete = used == static_cast<std::size_t>(-2);
-            if (!incomplete || inputEnded || keyByteCount == sizeof keyBytes) {
+            if (!incomplete || keyByteCount == sizeof keyBytes) {
                 // A character (a zero byte is one, of one byte); else the first byte stands for
                 // itself, and the decoding starts again at the next.
                 const bool character =
@@ -133,10 +133,6 @@ int LineEditor::nextKey(wchar_t& key) {
                 std::memmove(keyBytes, keyBytes + taken, keyByteCount);
                 return 1;
             }
-        } else if (inputEnded) {
-            inputEnded = false;
-            endOfInput = true;
-            return 0;
         }
         // libedit's handler of a resize is set up again only by its own reader, once it has
         // run: look for a new size before every key instead.
@@ -148,8 +144,10 @@ int LineEditor::nextKey(wchar_t& key) {
             continue;
         }
         if (got == 0) {
-            inputEnded = true;
-            continue;
+            // In the editor's mode a terminal has no end of input (Ctrl-D is a key): a read of
+            // nothing is the terminal hanging up, the failure a read in progress reports as EIO.
+            readFailure = EIO;
+            return -1;
         }
         const int failure = errno;
         if (failure == EINTR) continue;  // a signal libedit handled (a resize, say)
@@ -171,7 +169,6 @@ bool LineEditor::editLine(int& readError) {
     lineFeedPairs = endedByReturn && (waitingAfterReturn > 0 || waitingBytes(terminal) == 0);
     lineFeedEnding = false;
     readFailure = 0;
-    endOfInput = false;
     int count = 0;
     errno = 0;
     const wchar_t* got = el_wgets(editor, &count);
@@ -187,7 +184,7 @@ bool LineEditor::editLine(int& readError) {
         // Ctrl-D on an empty line gives no count, the end of the terminal's input a negative
         // one; so does a failure of the editor's own (setting up the terminal, say), which
         // must not pass for the end.
-        readError = count < 0 && !endOfInput ? failure : 0;
+        readError = count < 0 ? failure : 0;
         return false;
     }
     // The empty line that ends the session is not worth recalling.

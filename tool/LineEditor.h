@@ -56,9 +56,7 @@ private:
 
     unsigned char keyBytes[8] = {};  ///< Bytes read that are not yet a key.
     std::size_t keyByteCount = 0;
-    bool inputEnded = false;  ///< The terminal's input ended; the bytes above are all there is.
-    bool endOfInput = false;  ///< The line being edited met the end of input.
-    int readFailure = 0;      ///< The errno of a failed read of the terminal, while editing.
+    int readFailure = 0;  ///< The errno of a failed read of the terminal, while editing.
 
     const wchar_t* rest = nullptr;  ///< What is left of the edited line to hand out...
     std::size_t restCount = 0;      ///< ... so many keys of it,
