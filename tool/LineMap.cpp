@@ -184,8 +184,12 @@ bool LineMap::scan(const Matcher& matcher, Cursor& cursor, const char*& at) cons
     while (cursor.range < ranges.count) {
         const Range& range = ranges.items[cursor.range];
         const char* end = nullptr;
-        if (matcher.find(range.start, range.start + range.size,
-                         cursor.from != nullptr ? cursor.from : range.start, at, end)) {
+        const char* rangeEnd = range.start + range.size;
+        // An empty match at the range's very end (an empty pattern's, past the last text's zero
+        // byte) is in no line of this range; the next range has its own.
+        if (matcher.find(range.start, rangeEnd, cursor.from != nullptr ? cursor.from : range.start,
+                         at, end) &&
+            at < rangeEnd) {
             return true;
         }
         ++cursor.range;

@@ -25,9 +25,14 @@ const std::string up = "\x1b[A";
 
 /// Types each line once the editor waits for it; the last one ends the session.
 void typeLines(TerminalTool& tool, const std::vector<std::string>& lines) {
+    std::size_t typedAt = 0;  // the output seen when the last keys went in
     for (const std::string& keys : lines) {
-        ASSERT_TRUE(tool.waitFor(prompt, patience)) << "no prompt; so far:\n" << tool.output();
+        // A prompt after those keys: the one before them may still end the output while the
+        // tool reads them, and keys typed then would come in while it is busy.
+        ASSERT_TRUE(tool.waitFor(prompt, patience, typedAt)) << "no prompt; so far:\n"
+                                                             << tool.output();
         ASSERT_TRUE(tool.waitForEditor(patience)) << "no editor waiting for keys";
+        typedAt = tool.output().size();
         tool.type(keys);
     }
 }

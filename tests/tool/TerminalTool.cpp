@@ -139,10 +139,10 @@ bool TerminalTool::readAvailable(int milliseconds) {
     return gotAny;
 }
 
-bool TerminalTool::waitFor(const std::string& text, double seconds) {
+bool TerminalTool::waitFor(const std::string& text, double seconds, std::size_t from) {
     const auto deadline = after(seconds);
     auto arrived = [&] {
-        return seen.size() >= text.size() &&
+        return seen.size() >= from + text.size() &&
                seen.compare(seen.size() - text.size(), text.size(), text) == 0;
     };
     while (!arrived() && millisecondsLeft(deadline) > 0) readAvailable(millisecondsLeft(deadline));

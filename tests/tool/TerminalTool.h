@@ -26,8 +26,9 @@ public:
     bool started() const { return pid > 0; }
 
     /// Reads the program's standard output until all of it so far ends with `text`, carriage
-    /// returns dropped; false if `seconds` pass first.
-    bool waitFor(const std::string& text, double seconds);
+    /// returns dropped, and `text` began at or after byte `from` of it (so that a prompt seen
+    /// before keys were typed is not taken for the next one); false if `seconds` pass first.
+    bool waitFor(const std::string& text, double seconds, std::size_t from = 0);
     /// Reads the program's standard output, a chunk at a time, until `text` has arrived anywhere
     /// in it; false if `seconds` pass first. Leaves the rest unread, so a long output blocks.
     bool waitForAnywhere(const std::string& text, double seconds);
