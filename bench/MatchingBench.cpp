@@ -18,10 +18,10 @@
 #include "plays/DocumentBuilder.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"
+#include "search/PlayWalk.h"
+#include "search/TextFolder.h"
 #include "tool/DocumentTable.h"
-#include "tool/PlayWalk.h"
 #include "tool/SearchSession.h"
-#include "tool/TextFolder.h"
 
 namespace {
 

@@ -29,11 +29,11 @@
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
+#include "search/LineMap.h"
+#include "search/SubstringFinder.h"
 #include "support/ChunkFeeder.h"
 #include "support/IgnoringHandler.h"
-#include "tool/LineMap.h"
 #include "tool/SearchSession.h"
-#include "tool/SubstringFinder.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/MatchOptions.h"
+#include "search/MatchOptions.h"
 #include "tool/OutputOptions.h"
 
 /// Reads the arguments with the C library's `getopt_long`: options may stand anywhere before

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "plays/DocumentBuilder.h"
+#include "search/LineMap.h"
 #include "tool/ChunkReader.h"
-#include "tool/LineMap.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {

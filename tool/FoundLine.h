@@ -2,7 +2,7 @@
 #ifndef PLAYSEARCH_TOOL_FOUNDLINE_H
 #define PLAYSEARCH_TOOL_FOUNDLINE_H
 
-#include "tool/LineHit.h"
+#include "search/LineHit.h"
 
 class PlayElement;
 

@@ -9,9 +9,9 @@
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
+#include "search/MatchSpans.h"
 #include "tool/FoundLine.h"
 #include "tool/JsonText.h"
-#include "tool/MatchSpans.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // MatcherSpans: one question to the session a found line.
 #include "tool/MatcherSpans.h"
 
-#include "tool/LineHit.h"
+#include "search/LineHit.h"
 #include "tool/SearchSession.h"
 
 bool MatcherSpans::next(const LineHit& hit, std::size_t from, MatchSpan& span) const {

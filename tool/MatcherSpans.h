@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "tool/MatchSpans.h"
+#include "search/MatchSpans.h"
 
 class LineElement;
 class SearchSession;

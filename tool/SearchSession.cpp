@@ -7,11 +7,11 @@
 #include <new>
 
 #include "plays/DocumentBuilder.h"
+#include "search/LineMap.h"
+#include "search/LiteralMatchSpans.h"
+#include "search/RegexMatcher.h"
 #include "tool/FoundLine.h"
-#include "tool/LineMap.h"
 #include "tool/LineSource.h"
-#include "tool/LiteralMatchSpans.h"
-#include "tool/RegexMatcher.h"
 
 SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
                              std::FILE* input, std::FILE* output, const MatchOptions& options,

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tool/LineHit.h"
-#include "tool/MatchOptions.h"
-#include "tool/Matcher.h"
+#include "search/LineHit.h"
+#include "search/MatchOptions.h"
+#include "search/Matcher.h"
+#include "search/SpeakerFilter.h"
+#include "search/TextCopy.h"
+#include "search/TextFolder.h"
 #include "tool/MatcherSpans.h"
-#include "tool/SpeakerFilter.h"
 #include "tool/StreamLineSource.h"
-#include "tool/TextCopy.h"
-#include "tool/TextFolder.h"
 #include "tool/TextReportWriter.h"
 
 class DocumentBuilder;

@@ -11,9 +11,9 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
+#include "search/LineHit.h"
+#include "search/MatchSpans.h"
 #include "tool/FoundLine.h"
-#include "tool/LineHit.h"
-#include "tool/MatchSpans.h"
 
 namespace {
 

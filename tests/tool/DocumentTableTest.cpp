@@ -19,7 +19,7 @@
 #ifndef PLAYSEARCH_NO_STARVING
 #include "support/StarvedAllocation.h"
 #endif
-#include "tool/LineMap.h"
+#include "search/LineMap.h"
 #include "tool/SearchSession.h"
 
 namespace {

@@ -13,11 +13,11 @@
 
 #include "plays/DocumentBuilder.h"
 #include "plays/PlayElement.h"
+#include "search/LineHit.h"
+#include "search/LineMap.h"
+#include "search/LiteralMatcher.h"
 #include "support/ElementScript.h"
 #include "support/FailingOutput.h"
-#include "tool/LineHit.h"
-#include "tool/LineMap.h"
-#include "tool/LiteralMatcher.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // TextFolder: folding with utf8proc, cluster by cluster, with a table for plain ASCII.
-#include "tool/TextFolder.h"
+#include "search/TextFolder.h"
 
 #include <utf8proc.h>
 

@@ -1,6 +1,6 @@
 // AsciiFoldFinder: one string found with ASCII letters in any case.
-#ifndef PLAYSEARCH_TOOL_ASCIIFOLDFINDER_H
-#define PLAYSEARCH_TOOL_ASCIIFOLDFINDER_H
+#ifndef PLAYSEARCH_SEARCH_ASCIIFOLDFINDER_H
+#define PLAYSEARCH_SEARCH_ASCIIFOLDFINDER_H
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 // PlayWalk: the acts, scenes, speeches and lines of one play in document order, by index.
-#ifndef PLAYSEARCH_TOOL_PLAYWALK_H
-#define PLAYSEARCH_TOOL_PLAYWALK_H
+#ifndef PLAYSEARCH_SEARCH_PLAYWALK_H
+#define PLAYSEARCH_SEARCH_PLAYWALK_H
 
 #include <cstdint>
 

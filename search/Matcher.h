@@ -1,12 +1,12 @@
 // Matcher: where a search string matches in a stretch of line texts.
-#ifndef PLAYSEARCH_TOOL_MATCHER_H
-#define PLAYSEARCH_TOOL_MATCHER_H
+#ifndef PLAYSEARCH_SEARCH_MATCHER_H
+#define PLAYSEARCH_SEARCH_MATCHER_H
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
-#include "tool/MatchOptions.h"
+#include "search/MatchOptions.h"
 
 /// One matcher is chosen for a search string (literal or regular expression, and whether only
 /// whole words count) and then asked, range after range, for the next match. A range is one or

@@ -1,15 +1,15 @@
 // LineMap: where each line text of one play lies, so that a search reads the texts in one pass.
-#ifndef PLAYSEARCH_TOOL_LINEMAP_H
-#define PLAYSEARCH_TOOL_LINEMAP_H
+#ifndef PLAYSEARCH_SEARCH_LINEMAP_H
+#define PLAYSEARCH_SEARCH_LINEMAP_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "tool/LineHit.h"
-#include "tool/Matcher.h"
-#include "tool/PlayWalk.h"
-#include "tool/SpeakerFilter.h"
+#include "search/LineHit.h"
+#include "search/Matcher.h"
+#include "search/PlayWalk.h"
+#include "search/SpeakerFilter.h"
 
 /// The line texts of one play as a few ranges of memory, and a table that takes a place in them
 /// back to its line. A search then scans each range once instead of visiting every line

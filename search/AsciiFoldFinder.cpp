@@ -1,5 +1,5 @@
 // AsciiFoldFinder: a first-and-last-byte filter that ignores ASCII case, in AVX2 where it runs.
-#include "tool/AsciiFoldFinder.h"
+#include "search/AsciiFoldFinder.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define PLAYSEARCH_FOLD_FINDER_AVX2 1

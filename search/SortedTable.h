@@ -1,6 +1,6 @@
 // SortedTable: the look-up that takes an offset back to its entry in an ascending table.
-#ifndef PLAYSEARCH_TOOL_SORTEDTABLE_H
-#define PLAYSEARCH_TOOL_SORTEDTABLE_H
+#ifndef PLAYSEARCH_SEARCH_SORTEDTABLE_H
+#define PLAYSEARCH_SEARCH_SORTEDTABLE_H
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 // TextFolder: UTF-8 text in the form that matching compares: any case, any accents.
-#ifndef PLAYSEARCH_TOOL_TEXTFOLDER_H
-#define PLAYSEARCH_TOOL_TEXTFOLDER_H
+#ifndef PLAYSEARCH_SEARCH_TEXTFOLDER_H
+#define PLAYSEARCH_SEARCH_TEXTFOLDER_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "tool/HeapArray.h"
+#include "search/HeapArray.h"
 
 /// Folds text so that spellings the options call equal come out as the same bytes: with
 /// `ignoreCase`, Unicode full case folding ("Straße" and "STRASSE" both give "strasse"); with

@@ -1,10 +1,10 @@
 // LiteralMatchSpans: memmem from where the last span ended.
-#include "tool/LiteralMatchSpans.h"
+#include "search/LiteralMatchSpans.h"
 
 #include <cstring>
 
 #include "plays/LineElement.h"
-#include "tool/LineHit.h"
+#include "search/LineHit.h"
 
 bool LiteralMatchSpans::next(const LineHit& hit, std::size_t from, MatchSpan& span) const {
     if (length == 0 || hit.line == nullptr || hit.line->text() == nullptr) return false;

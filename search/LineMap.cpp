@@ -1,9 +1,9 @@
 // LineMap: one walk over the tree to find the ranges and offsets, then scans of the ranges.
-#include "tool/LineMap.h"
+#include "search/LineMap.h"
 
 #include <cstdlib>
 
-#include "tool/SortedTable.h"
+#include "search/SortedTable.h"
 
 namespace {
 

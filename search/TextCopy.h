@@ -1,18 +1,18 @@
 // TextCopy: a play's line texts as some options search them, folded or joined, with its map.
-#ifndef PLAYSEARCH_TOOL_TEXTCOPY_H
-#define PLAYSEARCH_TOOL_TEXTCOPY_H
+#ifndef PLAYSEARCH_SEARCH_TEXTCOPY_H
+#define PLAYSEARCH_SEARCH_TEXTCOPY_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "tool/HeapArray.h"
-#include "tool/LineHit.h"
-#include "tool/MatchSpans.h"
-#include "tool/Matcher.h"
-#include "tool/PlayWalk.h"
-#include "tool/SpeakerFilter.h"
-#include "tool/TextFolder.h"
+#include "search/HeapArray.h"
+#include "search/LineHit.h"
+#include "search/MatchSpans.h"
+#include "search/Matcher.h"
+#include "search/PlayWalk.h"
+#include "search/SpeakerFilter.h"
+#include "search/TextFolder.h"
 
 /// The line texts of a play (or of one speech) laid in one block as a TextFolder gives them,
 /// for the searches that cannot read the texts where they lie: folded ones (-i, -a) and those

@@ -1,10 +1,10 @@
 // LiteralMatchSpans: the spans of a byte-for-byte search string in a line.
-#ifndef PLAYSEARCH_TOOL_LITERALMATCHSPANS_H
-#define PLAYSEARCH_TOOL_LITERALMATCHSPANS_H
+#ifndef PLAYSEARCH_SEARCH_LITERALMATCHSPANS_H
+#define PLAYSEARCH_SEARCH_LITERALMATCHSPANS_H
 
 #include <cstddef>
 
-#include "tool/MatchSpans.h"
+#include "search/MatchSpans.h"
 
 /// Every occurrence of the string in the line's text, each found after the end of the one
 /// before it.

@@ -1,6 +1,6 @@
 // MatchSpans: where the search string lies in the text of a found line.
-#ifndef PLAYSEARCH_TOOL_MATCHSPANS_H
-#define PLAYSEARCH_TOOL_MATCHSPANS_H
+#ifndef PLAYSEARCH_SEARCH_MATCHSPANS_H
+#define PLAYSEARCH_SEARCH_MATCHSPANS_H
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
 // TextCopy: one walk that copies the texts and fills the tables, then scans of the copy.
-#include "tool/TextCopy.h"
+#include "search/TextCopy.h"
 
 #include <cstring>
 
-#include "tool/SortedTable.h"
+#include "search/SortedTable.h"
 
 /// Tables entry by entry, each speech's lines copied as its visit comes.
 class TextCopy::Filling {

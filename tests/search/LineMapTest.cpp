@@ -1,7 +1,7 @@
 // The one-pass search against the line-by-line walk: the same lines in the same order for random
 // plays at every chunk size, on pooled and general-heap storage, the hostile shapes, and trees
 // built through the libraries in orders the builder never uses; and the same report bytes.
-#include "tool/LineMap.h"
+#include "search/LineMap.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 #include "binding/DocumentStorage.h"
 #include "plays/DocumentBuilder.h"
 #include "plays/DocumentRootElement.h"
+#include "search/LiteralMatcher.h"
 #include "support/ChunkFeeder.h"
 #include "support/ElementScript.h"
 #include "support/IgnoringHandler.h"
-#include "tool/LiteralMatcher.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"

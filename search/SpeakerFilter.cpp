@@ -1,5 +1,5 @@
 // SpeakerFilter: the names folded once, each speaker as its speech comes.
-#include "tool/SpeakerFilter.h"
+#include "search/SpeakerFilter.h"
 
 #include <cstring>
 

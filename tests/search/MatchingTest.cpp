@@ -18,12 +18,12 @@
 #include "plays/DocumentBuilder.h"
 #include "plays/PlayElement.h"
 #include "plays/SpeakerElement.h"
+#include "search/AsciiFoldFinder.h"
+#include "search/Matcher.h"
+#include "search/RegexMatcher.h"
+#include "search/TextFolder.h"
 #include "support/ElementScript.h"
-#include "tool/AsciiFoldFinder.h"
-#include "tool/Matcher.h"
-#include "tool/RegexMatcher.h"
 #include "tool/SearchSession.h"
-#include "tool/TextFolder.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SubstringFinder: the first occurrence of one string in a range of bytes, as fast as the
 // processor allows.
-#ifndef PLAYSEARCH_TOOL_SUBSTRINGFINDER_H
-#define PLAYSEARCH_TOOL_SUBSTRINGFINDER_H
+#ifndef PLAYSEARCH_SEARCH_SUBSTRINGFINDER_H
+#define PLAYSEARCH_SEARCH_SUBSTRINGFINDER_H
 
 #include <cstddef>
 

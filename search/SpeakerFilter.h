@@ -1,11 +1,11 @@
 // SpeakerFilter: which speeches a search looks into, by their speaker.
-#ifndef PLAYSEARCH_TOOL_SPEAKERFILTER_H
-#define PLAYSEARCH_TOOL_SPEAKERFILTER_H
+#ifndef PLAYSEARCH_SEARCH_SPEAKERFILTER_H
+#define PLAYSEARCH_SEARCH_SPEAKERFILTER_H
 
 #include <string>
 #include <vector>
 
-#include "tool/TextFolder.h"
+#include "search/TextFolder.h"
 
 class SpeechElement;
 

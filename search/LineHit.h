@@ -1,6 +1,6 @@
 // LineHit: a found line and its place in the play.
-#ifndef PLAYSEARCH_TOOL_LINEHIT_H
-#define PLAYSEARCH_TOOL_LINEHIT_H
+#ifndef PLAYSEARCH_SEARCH_LINEHIT_H
+#define PLAYSEARCH_SEARCH_LINEHIT_H
 
 class ActElement;
 class LineElement;

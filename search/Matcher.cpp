@@ -1,13 +1,13 @@
 // Matcher: the choice of matcher, and what a whole word is.
-#include "tool/Matcher.h"
+#include "search/Matcher.h"
 
 #include <utf8proc.h>
 
 #include <new>
 
-#include "tool/LiteralMatcher.h"
-#include "tool/RegexMatcher.h"
-#include "tool/TextFolder.h"
+#include "search/LiteralMatcher.h"
+#include "search/RegexMatcher.h"
+#include "search/TextFolder.h"
 
 namespace {
 

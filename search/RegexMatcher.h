@@ -1,14 +1,14 @@
 // RegexMatcher: a regular expression, matched in linear time.
-#ifndef PLAYSEARCH_TOOL_REGEXMATCHER_H
-#define PLAYSEARCH_TOOL_REGEXMATCHER_H
+#ifndef PLAYSEARCH_SEARCH_REGEXMATCHER_H
+#define PLAYSEARCH_SEARCH_REGEXMATCHER_H
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tool/AsciiFoldFinder.h"
-#include "tool/Matcher.h"
+#include "search/AsciiFoldFinder.h"
+#include "search/Matcher.h"
 
 namespace re2 {
 class RE2;

@@ -1,6 +1,6 @@
 // SubstringFinder: a filter on the string's two rarest bytes, written once with Highway and
 // dispatched at run time to the vectors this processor has; memchr and memmem behind it.
-#include "tool/SubstringFinder.h"
+#include "search/SubstringFinder.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,7 +14,7 @@
 // This file is compiled once for every target Highway builds (foreach_target.h includes it
 // again for each); what is compiled once only stands under HWY_ONCE.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "tool/SubstringFinder.cpp"
+#define HWY_TARGET_INCLUDE "search/SubstringFinder.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // The order matters: foreach_target.h first.
 #include "hwy/cache_control.h"

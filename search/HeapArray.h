@@ -1,6 +1,6 @@
 // HeapArray: a growable array of plain values in one block of the C library's heap.
-#ifndef PLAYSEARCH_TOOL_HEAPARRAY_H
-#define PLAYSEARCH_TOOL_HEAPARRAY_H
+#ifndef PLAYSEARCH_SEARCH_HEAPARRAY_H
+#define PLAYSEARCH_SEARCH_HEAPARRAY_H
 
 #include <cstddef>
 #include <cstdint>

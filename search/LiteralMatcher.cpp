@@ -1,5 +1,5 @@
 // LiteralMatcher: the finder's places, checked for whole words where asked.
-#include "tool/LiteralMatcher.h"
+#include "search/LiteralMatcher.h"
 
 bool LiteralMatcher::find(const char* begin, const char* end, const char* from,
                           const char*& matchBegin, const char*& matchEnd) const {

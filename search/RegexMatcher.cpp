@@ -1,5 +1,5 @@
 // RegexMatcher: RE2 over each unit, after the pattern's required string where it has one.
-#include "tool/RegexMatcher.h"
+#include "search/RegexMatcher.h"
 
 #include <re2/re2.h>
 #include <utf8proc.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "tool/TextFolder.h"
+#include "search/TextFolder.h"
 
 namespace {
 

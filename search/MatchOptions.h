@@ -1,6 +1,6 @@
 // MatchOptions: how every search string of a run is compared with the lines.
-#ifndef PLAYSEARCH_TOOL_MATCHOPTIONS_H
-#define PLAYSEARCH_TOOL_MATCHOPTIONS_H
+#ifndef PLAYSEARCH_SEARCH_MATCHOPTIONS_H
+#define PLAYSEARCH_SEARCH_MATCHOPTIONS_H
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
 // LiteralMatcher: a string found as it is, byte for byte.
-#ifndef PLAYSEARCH_TOOL_LITERALMATCHER_H
-#define PLAYSEARCH_TOOL_LITERALMATCHER_H
+#ifndef PLAYSEARCH_SEARCH_LITERALMATCHER_H
+#define PLAYSEARCH_SEARCH_LITERALMATCHER_H
 
 #include <cstddef>
 #include <string>
 
-#include "tool/AsciiFoldFinder.h"
-#include "tool/Matcher.h"
-#include "tool/SubstringFinder.h"
+#include "search/AsciiFoldFinder.h"
+#include "search/Matcher.h"
+#include "search/SubstringFinder.h"
 
 /// The bytes of one string (no zero byte among them, at least one), found with the
 /// SubstringFinder, or with `asciiAnyCase` the AsciiFoldFinder (a case-folded string, over

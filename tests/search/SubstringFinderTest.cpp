@@ -2,7 +2,7 @@
 // target this processor runs, every string length and place, over random bytes (with the range
 // cut exactly, in a block of its own, so that a sanitizer sees any byte read past it) and
 // between two pages that cannot be read.
-#include "tool/SubstringFinder.h"
+#include "search/SubstringFinder.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
