@@ -141,21 +141,11 @@ private:
 /// The walk's visitor: asks the matcher about each line's text on its own and hands on the
 /// lines it matches in.
 template <typename Found>
-class LineMap::ReferenceSearch {
+class LineMap::ReferenceSearch : public PlayWalk::Place {
 public:
     ReferenceSearch(const Matcher& matcher, const SpeakerFilter* filter, Found& found)
         : matcher(matcher), filter(filter), found(found) {}
 
-    PlayWalk::Step act(int index, const ActElement* act) {
-        hit.act = act;
-        hit.actIndex = index;
-        return PlayWalk::Step::into;
-    }
-    PlayWalk::Step scene(int index, const SceneElement* scene) {
-        hit.scene = scene;
-        hit.sceneIndex = index;
-        return PlayWalk::Step::into;
-    }
     PlayWalk::Step speech(int index, const SpeechElement* speech) {
         if (filter != nullptr && !filter->accepts(speech)) return PlayWalk::Step::past;
         hit.speech = speech;
@@ -183,7 +173,6 @@ private:
     const Matcher& matcher;
     const SpeakerFilter* filter;
     Found& found;
-    Hit hit{};
 };
 
 template <typename Found>

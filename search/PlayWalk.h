@@ -9,6 +9,7 @@
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
+#include "search/LineHit.h"
 
 /// The one walk of a play's levels. A visitor has four members, `act`, `scene`, `speech` and
 /// `line`, each taking the zero-based index among its siblings and the element, and answering
@@ -50,6 +51,25 @@ public:
             play, [&](std::int32_t a, const ActElement* act) { return visitor.act(a, act); },
             scenes);
     }
+
+    /// The part of a visitor that keeps the place being walked: each act and scene, with its
+    /// index, in `hit`; the visitor adds the speech and the line.
+    class Place {
+    public:
+        Step act(int index, const ActElement* act) {
+            hit.act = act;
+            hit.actIndex = index;
+            return Step::into;
+        }
+        Step scene(int index, const SceneElement* scene) {
+            hit.scene = scene;
+            hit.sceneIndex = index;
+            return Step::into;
+        }
+
+    protected:
+        LineHit hit{};
+    };
 
 private:
     /// Visits each repeated child of `parent`, and goes into those the visit asks for.

@@ -88,6 +88,17 @@ std::size_t lastClusterStart(const std::string& text, std::size_t begin, std::si
     return last;
 }
 
+/// The bytes of the pattern's token at `at`: an escape, a bracket expression or one byte;
+/// `depth` follows the parentheses it opens and closes.
+std::size_t tokenLength(const std::string& pattern, std::size_t at, int& depth) {
+    const char c = pattern[at];
+    if (c == '\\') return escapeLength(pattern, at);
+    if (c == '[') return classLength(pattern, at);
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+    return 1;
+}
+
 bool foldInto(const TextFolder& folder, const std::string& text, std::size_t begin, std::size_t end,
               std::string& out) {
     HeapArray<char> folded;
@@ -114,16 +125,7 @@ std::vector<std::string> RegexMatcher::requiredLiterals(const std::string& patte
             branch = ++at;
             continue;
         }
-        const char c = pattern[at];
-        if (c == '\\') {
-            at += escapeLength(pattern, at);
-        } else if (c == '[') {
-            at += classLength(pattern, at);
-        } else {
-            if (c == '(') ++depth;
-            if (c == ')' && depth > 0) --depth;
-            ++at;
-        }
+        at += tokenLength(pattern, at, depth);
     }
     return literals;
 }
@@ -224,15 +226,7 @@ std::string RegexMatcher::requiredLiteral(const std::string& pattern) {
             run.resize(cut > 0 ? cut - 1 : 0);
         }
         endRun();
-        if (c == '\\') {
-            at += escapeLength(pattern, at);
-        } else if (c == '[') {
-            at += classLength(pattern, at);
-        } else {
-            if (c == '(') ++depth;
-            if (c == ')' && depth > 0) --depth;
-            ++at;
-        }
+        at += tokenLength(pattern, at, depth);
         // A repeat count after a run ends it like `*`; its digits are no literal.
         if (c == '{') {
             const std::size_t close = pattern.find('}', at);

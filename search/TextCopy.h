@@ -132,7 +132,7 @@ private:
 
 /// The walk's visitor: copies each accepted speech and hands on the lines found in it.
 template <typename Found>
-class TextCopy::Walk {
+class TextCopy::Walk : public PlayWalk::Place {
 public:
     Walk(const TextFolder& folder, bool joined, const Matcher& matcher, const SpeakerFilter* filter,
          TextCopy& scratch, Found& found)
@@ -143,16 +143,6 @@ public:
           scratch(scratch),
           found(found) {}
 
-    PlayWalk::Step act(int index, const ActElement* act) {
-        hit.act = act;
-        hit.actIndex = index;
-        return PlayWalk::Step::into;
-    }
-    PlayWalk::Step scene(int index, const SceneElement* scene) {
-        hit.scene = scene;
-        hit.sceneIndex = index;
-        return PlayWalk::Step::into;
-    }
     PlayWalk::Step speech(int index, const SpeechElement* speech) {
         if (speech == nullptr || (filter != nullptr && !filter->accepts(speech)))
             return PlayWalk::Step::past;
@@ -178,7 +168,6 @@ private:
     const SpeakerFilter* filter;
     TextCopy& scratch;
     Found& found;
-    LineHit hit{};
 };
 
 template <typename Found>
