@@ -2,6 +2,7 @@
 #include "search/LineMap.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "search/SortedTable.h"
 
@@ -36,48 +37,19 @@ struct TableCount {
 
 }  // namespace
 
-template <typename Entry>
-bool LineMap::Column<Entry>::push(const Entry& entry) {
-    if (count == capacity) {
-        if (capacity == UINT32_MAX) return false;
-        const std::uint32_t grown =
-            capacity == 0 ? 64 : (capacity > UINT32_MAX / 2 ? UINT32_MAX : capacity * 2);
-        void* room = std::realloc(items, std::size_t{grown} * sizeof(Entry));
-        if (room == nullptr) return false;
-        items = static_cast<Entry*>(room);
-        capacity = grown;
-    }
-    items[count++] = entry;
-    return true;
+LineMap* LineMap::newArray(int count) {
+    if (count <= 0) return nullptr;
+    void* room = std::malloc(sizeof(LineMap) * static_cast<std::size_t>(count));
+    if (room == nullptr) return nullptr;
+    auto* maps = static_cast<LineMap*>(room);
+    for (int i = 0; i < count; ++i) new (&maps[i]) LineMap();
+    return maps;
 }
 
-template <typename Entry>
-bool LineMap::Column<Entry>::reserve(std::uint64_t total) {
-    if (total <= capacity) return true;
-    if (total > UINT32_MAX) return false;
-    void* room = std::realloc(items, static_cast<std::size_t>(total) * sizeof(Entry));
-    if (room == nullptr) return false;
-    items = static_cast<Entry*>(room);
-    capacity = static_cast<std::uint32_t>(total);
-    return true;
-}
-
-template <typename Entry>
-void LineMap::Column<Entry>::shrink() {
-    if (count == capacity || count == 0) return;
-    // Where the smaller block cannot be had, the larger one simply stays.
-    void* room = std::realloc(items, std::size_t{count} * sizeof(Entry));
-    if (room == nullptr) return;
-    items = static_cast<Entry*>(room);
-    capacity = count;
-}
-
-template <typename Entry>
-void LineMap::Column<Entry>::release() {
-    std::free(items);
-    items = nullptr;
-    count = 0;
-    capacity = 0;
+void LineMap::releaseArray(LineMap* maps, int count) {
+    if (maps == nullptr) return;
+    for (int i = 0; i < count; ++i) maps[i].~LineMap();
+    std::free(maps);
 }
 
 void LineMap::clear() {
@@ -91,10 +63,8 @@ void LineMap::clear() {
 }
 
 std::size_t LineMap::tableBytes() const {
-    return std::size_t{ranges.capacity} * sizeof(Range) +
-           (std::size_t{speechStarts.capacity} + sceneFirstSpeeches.capacity +
-            actFirstScenes.capacity) *
-               sizeof(std::uint32_t);
+    return ranges.bytes() + speechStarts.bytes() + sceneFirstSpeeches.bytes() +
+           actFirstScenes.bytes();
 }
 
 /// The second pass: the tables, entry by entry, and the ranges, text by text.
@@ -103,12 +73,12 @@ public:
     Filling(LineMap& map, bool pooled) : map(map), pooled(pooled) {}
 
     PlayWalk::Step act(int /*index*/, const ActElement* /*act*/) {
-        return map.actFirstScenes.push(map.sceneFirstSpeeches.count) ? PlayWalk::Step::into
-                                                                     : PlayWalk::Step::stop;
+        return map.actFirstScenes.push(countOf(map.sceneFirstSpeeches)) ? PlayWalk::Step::into
+                                                                        : PlayWalk::Step::stop;
     }
     PlayWalk::Step scene(int /*index*/, const SceneElement* /*scene*/) {
-        return map.sceneFirstSpeeches.push(map.speechStarts.count) ? PlayWalk::Step::into
-                                                                   : PlayWalk::Step::stop;
+        return map.sceneFirstSpeeches.push(countOf(map.speechStarts)) ? PlayWalk::Step::into
+                                                                      : PlayWalk::Step::stop;
     }
     PlayWalk::Step speech(int /*index*/, const SpeechElement* /*speech*/) {
         return map.speechStarts.push(static_cast<std::uint32_t>(total)) ? PlayWalk::Step::into
@@ -122,7 +92,7 @@ public:
         if (text != continues && !map.ranges.push({text, static_cast<std::uint32_t>(total), 0})) {
             return PlayWalk::Step::stop;
         }
-        map.ranges.items[map.ranges.count - 1].size += size;
+        map.ranges[map.ranges.size() - 1].size += size;
         total += size;
         if (size > map.longestText) map.longestText = size;
         // A range goes on only past a closed text's zero byte, so that no string (none holds a
@@ -163,7 +133,7 @@ bool LineMap::build(const PlayElement* source) {
         clear();
         return false;
     }
-    if (ranges.count == 0) {
+    if (ranges.size() == 0) {
         // No line holds a byte, so no search finds anything here: keep no table at all.
         clear();
         isBuilt = true;
@@ -181,8 +151,8 @@ bool LineMap::build(const PlayElement* source) {
 bool LineMap::scan(const Matcher& matcher, Cursor& cursor, const char*& at) const {
     // Like the walk, which passes over every text shorter than the string.
     if (matcher.shortest() > longestText) return false;
-    while (cursor.range < ranges.count) {
-        const Range& range = ranges.items[cursor.range];
+    while (cursor.range < ranges.size()) {
+        const Range& range = ranges[cursor.range];
         const char* end = nullptr;
         const char* rangeEnd = range.start + range.size;
         // An empty match at the range's very end (an empty pattern's, past the last text's zero
@@ -199,36 +169,35 @@ bool LineMap::scan(const Matcher& matcher, Cursor& cursor, const char*& at) cons
 }
 
 void LineMap::seek(std::uint32_t offset, Cursor& cursor) const {
-    while (cursor.range < ranges.count &&
-           offset >= ranges.items[cursor.range].offset + ranges.items[cursor.range].size) {
+    while (cursor.range < ranges.size() &&
+           offset >= ranges[cursor.range].offset + ranges[cursor.range].size) {
         ++cursor.range;
     }
-    cursor.from =
-        cursor.range < ranges.count && offset > ranges.items[cursor.range].offset
-            ? ranges.items[cursor.range].start + (offset - ranges.items[cursor.range].offset)
-            : nullptr;
+    cursor.from = cursor.range < ranges.size() && offset > ranges[cursor.range].offset
+                      ? ranges[cursor.range].start + (offset - ranges[cursor.range].offset)
+                      : nullptr;
 }
 
 bool LineMap::place(const char* at, const SpeakerFilter* filter, Cursor& cursor, Hit& hit) const {
-    const Range& range = ranges.items[cursor.range];
+    const Range& range = ranges[cursor.range];
     const auto offset = range.offset + static_cast<std::uint32_t>(at - range.start);
     // The last speech that starts at or before the hit holds it: a speech without bytes starts
     // where the next one does, and comes before it.
-    const std::uint32_t speechCount = speechStarts.count - 1;
+    const std::uint32_t speechCount = countOf(speechStarts) - 1;
     const std::uint32_t speech =
-        lastAtOrBelow(speechStarts.items, speechCount, cursor.speech, offset);
+        lastAtOrBelow(speechStarts.data(), speechCount, cursor.speech, offset);
     if (speech != cursor.speech) {
         cursor.line = 0;
-        cursor.lineStart = speechStarts.items[speech];
+        cursor.lineStart = speechStarts[speech];
     }
     cursor.speech = speech;
     cursor.scene =
-        lastAtOrBelow(sceneFirstSpeeches.items, sceneFirstSpeeches.count, cursor.scene, speech);
+        lastAtOrBelow(sceneFirstSpeeches.data(), countOf(sceneFirstSpeeches), cursor.scene, speech);
     cursor.act =
-        lastAtOrBelow(actFirstScenes.items, actFirstScenes.count, cursor.act, cursor.scene);
+        lastAtOrBelow(actFirstScenes.data(), countOf(actFirstScenes), cursor.act, cursor.scene);
     hit.actIndex = static_cast<int>(cursor.act);
-    hit.sceneIndex = static_cast<int>(cursor.scene - actFirstScenes.items[cursor.act]);
-    hit.speechIndex = static_cast<int>(speech - sceneFirstSpeeches.items[cursor.scene]);
+    hit.sceneIndex = static_cast<int>(cursor.scene - actFirstScenes[cursor.act]);
+    hit.speechIndex = static_cast<int>(speech - sceneFirstSpeeches[cursor.scene]);
     hit.act = play->repeatedAt(hit.actIndex);
     hit.scene = hit.act->repeatedAt(hit.sceneIndex);
     hit.speech = hit.scene->repeatedAt(hit.speechIndex);
@@ -239,7 +208,7 @@ bool LineMap::place(const char* at, const SpeakerFilter* filter, Cursor& cursor,
             cursor.accepted = filter->accepts(hit.speech);
         }
         if (!cursor.accepted) {
-            seek(speechStarts.items[speech + 1], cursor);
+            seek(speechStarts[speech + 1], cursor);
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "search/HeapArray.h"
 #include "search/LineHit.h"
 #include "search/Matcher.h"
 #include "search/PlayWalk.h"
@@ -71,8 +72,15 @@ public:
     static bool walk(const PlayElement* play, const Matcher& matcher, const SpeakerFilter* filter,
                      Found&& found);
 
+    /// `count` empty maps in one block of the C library's heap, like their tables: a play without
+    /// a map is still searched, so their memory is no reason to end a run. None when the block
+    /// cannot be had (or `count` is not above 0); give them back with releaseArray.
+    static LineMap* newArray(int count);
+    /// Clears and gives back `count` maps from newArray; none does nothing.
+    static void releaseArray(LineMap* maps, int count);
+
     /// Ranges that a search scans (for tests and benchmarks).
-    std::size_t rangeCount() const { return ranges.count; }
+    std::size_t rangeCount() const { return ranges.size(); }
     /// Bytes of the map's tables, for the benchmarks' memory figures.
     std::size_t tableBytes() const;
 
@@ -100,18 +108,11 @@ private:
         bool accepted;
     };
 
-    /// A table of 32-bit entries or ranges in a block of the C library's heap.
+    /// Entries of a table: below 4 G, as HeapArray keeps them.
     template <typename Entry>
-    struct Column {
-        Entry* items = nullptr;
-        std::uint32_t count = 0;
-        std::uint32_t capacity = 0;
-        bool push(const Entry& entry);
-        /// Room for `total` entries in all, so that a table whose size is known takes no more.
-        bool reserve(std::uint64_t total);
-        void shrink();
-        void release();
-    };
+    static std::uint32_t countOf(const HeapArray<Entry>& table) {
+        return static_cast<std::uint32_t>(table.size());
+    }
 
     class Filling;
     template <typename Found>
@@ -130,12 +131,12 @@ private:
     const PlayElement* play = nullptr;
     bool isBuilt = false;
     std::uint32_t longestText = 0;  ///< No string longer than this can be found.
-    Column<Range> ranges;
+    HeapArray<Range> ranges;
     /// Per speech, the offset of its first line's text; one entry more holds the total, where
     /// the last line ends.
-    Column<std::uint32_t> speechStarts;
-    Column<std::uint32_t> sceneFirstSpeeches;
-    Column<std::uint32_t> actFirstScenes;
+    HeapArray<std::uint32_t> speechStarts;
+    HeapArray<std::uint32_t> sceneFirstSpeeches;
+    HeapArray<std::uint32_t> actFirstScenes;
 };
 
 /// The walk's visitor: asks the matcher about each line's text on its own and hands on the

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -59,10 +58,7 @@ struct DocumentTable::WorkerPlace {
 };
 
 DocumentTable::~DocumentTable() {
-    if (maps != nullptr) {
-        for (int i = 0; i < count; ++i) maps[i].~LineMap();
-        std::free(maps);
-    }
+    LineMap::releaseArray(maps, count);
     for (int i = 0; i < count; ++i) delete slots[i];
     delete[] slots;
     delete[] workerChunks;
@@ -74,9 +70,7 @@ bool DocumentTable::load(int pathCount, const char* const* paths, std::FILE* mes
     if (slots == nullptr) return false;
     count = pathCount;
     for (int i = 0; i < count; ++i) slots[i] = nullptr;
-    maps = static_cast<LineMap*>(std::malloc(sizeof(LineMap) * static_cast<std::size_t>(count)));
-    if (maps != nullptr)
-        for (int i = 0; i < count; ++i) new (&maps[i]) LineMap();
+    maps = LineMap::newArray(count);
 
     const int workers = jobs < count ? jobs : count;
     if (workers > 1) return loadInParallel(paths, messages, workers);

@@ -78,8 +78,7 @@ private:
     /// Owned, one per further worker of a parallel load; goes after the builders.
     ChunkSource* workerChunks = nullptr;
     DocumentBuilder** slots = nullptr;  ///< Owned, with the builders in it.
-    /// Owned, one per slot, in a block of the C library's heap, like the maps' own tables: a
-    /// play without a map is still searched, so their memory is no reason to end the run.
+    /// Owned, one per slot (LineMap::newArray); none when their block could not be had.
     LineMap* maps = nullptr;
     int count = 0;
 };

@@ -2,7 +2,6 @@
 #include "tool/SearchSession.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -32,10 +31,7 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
 }
 
 SearchSession::~SearchSession() {
-    if (maps != nullptr) {
-        for (int d = 0; d < documentCount; ++d) maps[d].~LineMap();
-        std::free(maps);
-    }
+    LineMap::releaseArray(maps, documentCount);
     delete[] buffer;
 }
 
@@ -218,16 +214,11 @@ void SearchSession::matchSpans(const LineHit& hit, std::vector<MatchSpan>& spans
 
 void SearchSession::mapPlays() {
     mapped = true;
-    if (documentCount <= 0) return;
-    // From the C library's heap, like the maps themselves: without them every play is walked,
-    // with the same results, so their memory is no reason to end the run.
-    void* room = std::malloc(sizeof(LineMap) * static_cast<std::size_t>(documentCount));
-    if (room == nullptr) return;
-    maps = static_cast<LineMap*>(room);
-    for (int d = 0; d < documentCount; ++d) {
-        new (&maps[d]) LineMap();
+    // Without maps every play is walked, with the same results.
+    maps = LineMap::newArray(documentCount);
+    if (maps == nullptr) return;
+    for (int d = 0; d < documentCount; ++d)
         if (documents[d] != nullptr) maps[d].build(documents[d]->play());
-    }
 }
 
 bool SearchSession::writerFailed() {

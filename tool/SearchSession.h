@@ -171,8 +171,8 @@ private:
     TextCopy scratch;           ///< One speech at a time, for the walk without copies.
     TextCopy spanScratch;       ///< The speech of a hit whose spans are asked for.
     MatcherSpans matcherSpans;  ///< The writers' spans, with matching options.
-    /// Owned, one per slot, in a block of the C library's heap; none until the first search,
-    /// and none for good when that block could not be had.
+    /// Owned, one per slot (LineMap::newArray); none until the first search, and none for good
+    /// when their block could not be had.
     LineMap* maps = nullptr;
     bool mapped = false;  ///< Whether the first search has made the maps.
     const LineMap* givenMaps = nullptr;
