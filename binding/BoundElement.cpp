@@ -80,6 +80,8 @@ BoundElement* BoundElement::createSingleChild() { return nullptr; }
 
 BoundElement* BoundElement::createRepeatedChild() { return nullptr; }
 
+BoundElement* BoundElement::createSideChild(const char* /*name*/) { return nullptr; }
+
 BoundElement* BoundElement::openChild(const char* name) {
     if (skipping()) {
         if (skipDepth < deepestSkip) ++skipDepth;
@@ -108,15 +110,35 @@ BoundElement* BoundElement::openChild(const char* name) {
             skipDepth = 1;
             return this;
         }
-        if (children[0] != nullptr) {
+        if (children[0] != nullptr && !keepReplaced(child, children[0])) {
             warnAboutSingleChild("duplicate", ", ignoring previous instance.");
             destroy(children[0]);
         }
         children[0] = child;
         return child;
     }
+    if (name != nullptr) {
+        BoundElement* side = createSideChild(name);
+        if (side != nullptr) {
+            if (context->keepSideElement(side, repeatedElementCount)) return side;
+            destroy(side);
+            context->noteDrop();
+        }
+    }
     skipDepth = 1;
     return this;
+}
+
+bool BoundElement::keepReplaced(BoundElement* child, BoundElement* replaced) {
+    if (!child->keepsReplacedInstance()) return false;
+    if (!child->reserveChildSlots(1)) {
+        // The earlier instance is lost as a duplicate would be, and the tree says so.
+        context->noteDrop();
+        return false;
+    }
+    child->children[0] = replaced;
+    replaced->parent = child;
+    return true;
 }
 
 BoundElement* BoundElement::closeElement() {

@@ -34,6 +34,11 @@ public:
     DocumentBuilder(const DocumentBuilder&) = delete;
     DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
+    /// Binds every text of the document that the element types know of, not only the verse
+    /// lines' tree: prologues, epilogues, inductions and stage directions, as side elements of
+    /// the tree (DocumentContext::sideElements). Off by default; set it before the first event.
+    void bindAllText(bool all) { context.bindAllText(all); }
+
     /// The bound play, or none; owned by the builder. Yields the state reached so far.
     PlayElement* play() const;
     /// True once the tree has lost a child or a piece of text to exhausted memory or a count
