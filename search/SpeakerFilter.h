@@ -9,7 +9,7 @@
 
 class SpeechElement;
 
-/// Accepts a speech whose speaker text equals one of the names, both folded by the same
+/// Accepts a speech one of whose speakers' text equals one of the names, both folded by the same
 /// TextFolder (any case with -i, any accents with -a); the whole text is compared, as the
 /// reports show it. A speech without a speaker is accepted by no name. Not thread-safe: it
 /// folds each speaker into a buffer of its own.
@@ -22,6 +22,9 @@ public:
     bool accepts(const SpeechElement* speech) const;
 
 private:
+    /// Whether the zero-terminated `speakerText` is one of the names.
+    bool named(const char* speakerText) const;
+
     std::vector<std::string> names;  ///< folded
     const TextFolder* folder = nullptr;
     mutable HeapArray<char> scratch;

@@ -88,7 +88,7 @@ bool TextCopy::startSpeech(const SpeechElement* speech) {
            speeches.push({speech});
 }
 
-bool TextCopy::copyLine(const LineElement* line, bool withOrigins) {
+bool TextCopy::copyLine(const BoundElement* line, bool withOrigins) {
     if (!lineStarts.push(static_cast<std::uint32_t>(text.size()))) return false;
     const char* lineText = line != nullptr ? line->text() : nullptr;
     if (lineText == nullptr) return !withOrigins || lineSizes.push(0);
@@ -154,6 +154,26 @@ bool TextCopy::buildSpeech(const SpeechElement* speech, const TextFolder& textFo
         if (!copyLine(wanted ? speech->repeatedAt(l) : nullptr, withOrigins)) return false;
     }
     isBuilt = endSpeech() && speechFirstLines.push(static_cast<std::uint32_t>(lineStarts.size())) &&
+              lineStarts.push(static_cast<std::uint32_t>(text.size()));
+    return isBuilt;
+}
+
+bool TextCopy::buildText(const BoundElement* element, const TextFolder& textFolder,
+                         bool withOrigins) {
+    play = nullptr;
+    isBuilt = false;
+    folder = &textFolder;
+    joined = false;
+    text.clear();
+    lineStarts.clear();
+    speechFirstLines.clear();
+    speeches.clear();
+    sceneFirstSpeeches.clear();
+    actFirstScenes.clear();
+    origins.clear();
+    lineSizes.clear();
+    isBuilt = startSpeech(nullptr) && copyLine(element, withOrigins) &&
+              speechFirstLines.push(static_cast<std::uint32_t>(lineStarts.size())) &&
               lineStarts.push(static_cast<std::uint32_t>(text.size()));
     return isBuilt;
 }

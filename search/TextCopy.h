@@ -42,6 +42,22 @@ public:
     /// also where each copied byte came from, for spans.
     bool buildSpeech(const SpeechElement* speech, const TextFolder& textFolder, bool joinLines,
                      bool withOrigins, int onlyLine = -1);
+    /// Copies the text of `element` alone (a stage direction) as buildSpeech lays a speech of one
+    /// line, for the search of all text and the spans of its hits.
+    bool buildText(const BoundElement* element, const TextFolder& textFolder, bool withOrigins);
+    /// Calls `found` with the line index, in the speech or text copied by buildSpeech or
+    /// buildText, of each line that `matcher` finds, in order; stops at the first call that gives
+    /// false and then gives false.
+    template <typename Found>
+    bool forEachLine(const Matcher& matcher, Found&& found) const {
+        Cursor cursor{};
+        std::uint32_t speech = 0;
+        std::uint32_t line = 0;
+        while (next(matcher, nullptr, cursor, speech, line)) {
+            if (!found(static_cast<int>(line))) return false;
+        }
+        return true;
+    }
     bool built() const { return isBuilt; }
     /// Whether every line text of `play` is ASCII: folded, such text changes only in case,
     /// which the matchers of folded strings take in their stride, so it needs no copy unless
@@ -100,7 +116,7 @@ private:
     class Walk;
 
     bool startSpeech(const SpeechElement* speech);
-    bool copyLine(const LineElement* line, bool origins);
+    bool copyLine(const BoundElement* line, bool origins);
     bool endSpeech();
     /// The next line found, as its speech and its line in that speech.
     bool next(const Matcher& matcher, const SpeakerFilter* filter, Cursor& cursor,

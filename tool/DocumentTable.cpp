@@ -110,6 +110,7 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
         return;
     }
     slots[slot] = document;
+    document->bindAllText(allText);
 
     XmlStreamParser parser(document, true);
     char* errorText = nullptr;

@@ -7,7 +7,7 @@
 
 #include "search/MatchSpans.h"
 
-class LineElement;
+class BoundElement;
 class SearchSession;
 
 /// Hands the writers the spans of the search that the session is running with matching
@@ -26,7 +26,7 @@ public:
 private:
     SearchSession& session;
     /// The line whose spans are kept, none before the first of a search.
-    mutable const LineElement* line = nullptr;
+    mutable const BoundElement* line = nullptr;
     mutable std::vector<MatchSpan> spans;
 };
 

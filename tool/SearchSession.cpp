@@ -206,7 +206,11 @@ std::unique_ptr<Matcher> SearchSession::makeMatcher(const char* searchString, st
 
 void SearchSession::matchSpans(const LineHit& hit, std::vector<MatchSpan>& spans) {
     spans.clear();
-    if (matcher == nullptr || hit.speech == nullptr) return;
+    if (matcher == nullptr || (hit.stage ? hit.line == nullptr : hit.speech == nullptr)) return;
+    if (hit.stage) {
+        if (spanScratch.buildText(hit.line, folder, true)) spanScratch.spans(*matcher, 0, spans);
+        return;
+    }
     const int only = options.acrossLines ? -1 : hit.lineIndex;
     if (spanScratch.buildSpeech(hit.speech, folder, options.acrossLines, true, only))
         spanScratch.spans(*matcher, hit.lineIndex, spans);
@@ -245,8 +249,20 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         return 0;
     }
     int occurrence = 0;
-    const bool copying = options.needsCopy();
-    if (matcher != nullptr && viaMaps && !copying && givenMaps == nullptr && !mapped) mapPlays();
+    // All text is searched through the tree and its side elements: no map or copy is needed.
+    allText.reset();
+    if (matcher != nullptr && options.allText) {
+        allText.reset(new (std::nothrow) AllTextSearch(folder, options.acrossLines, *matcher,
+                                                       speakers.active() ? &speakers : nullptr));
+        if (allText == nullptr) {
+            end = Ending::outOfMemory;
+            return 0;
+        }
+    }
+    const bool copying = options.needsCopy() && !options.allText;
+    if (matcher != nullptr && viaMaps && !copying && !options.allText && givenMaps == nullptr &&
+        !mapped)
+        mapPlays();
     if (matcher != nullptr && viaMaps && copying && !copied) copyPlays();
     const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
     const SpeakerFilter* filter = speakers.active() ? &speakers : nullptr;
@@ -263,7 +279,9 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         };
         bool whole = true;
         const auto slot = static_cast<std::size_t>(d);
-        if (copying && viaMaps && copies != nullptr && copies[slot].built()) {
+        if (allText != nullptr) {
+            whole = allText->run(play, reportHit);
+        } else if (copying && viaMaps && copies != nullptr && copies[slot].built()) {
             whole = copies[slot].forEachHit(*matcher, filter, reportHit);
         } else if (copying && viaMaps && inPlace != nullptr && inPlace[slot] && table != nullptr &&
                    table[d].built()) {

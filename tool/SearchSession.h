@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/AllTextSearch.h"
 #include "search/LineHit.h"
 #include "search/MatchOptions.h"
 #include "search/Matcher.h"
@@ -168,8 +169,10 @@ private:
     /// Per slot, with the copies: whether the play is searched in its map instead (all ASCII).
     std::unique_ptr<bool[]> inPlace;
     bool copied = false;
-    TextCopy scratch;           ///< One speech at a time, for the walk without copies.
-    TextCopy spanScratch;       ///< The speech of a hit whose spans are asked for.
+    TextCopy scratch;      ///< One speech at a time, for the walk without copies.
+    TextCopy spanScratch;  ///< The speech of a hit whose spans are asked for.
+    /// The search of all text running, with its matcher; none otherwise.
+    std::unique_ptr<AllTextSearch> allText;
     MatcherSpans matcherSpans;  ///< The writers' spans, with matching options.
     /// Owned, one per slot (LineMap::newArray); none until the first search, and none for good
     /// when their block could not be had.

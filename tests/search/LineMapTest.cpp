@@ -66,7 +66,7 @@ private:
     BoundElement* current;
 };
 
-using Found = std::vector<std::tuple<int, int, int, int, const LineElement*>>;
+using Found = std::vector<std::tuple<int, int, int, int, const BoundElement*>>;
 
 Found viaMap(const LineMap& map, const std::string& needle) {
     Found found;
