@@ -29,8 +29,9 @@ std::uint32_t roomFor(std::uint32_t needed) {
 
 constexpr std::size_t slotSize = sizeof(void*);  // one child pointer
 
-// Skip depths saturate here rather than wrap; two billion open tags are beyond any parser's memory.
-constexpr std::uint32_t deepestSkip = (1u << 31) - 1;
+// Skip depths saturate here rather than wrap; half a billion open tags are beyond any parser's
+// memory.
+constexpr std::uint32_t deepestSkip = (1u << 29) - 1;
 
 // The room of a child array with `used` slots, derived from the count so that the element needs
 // no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
@@ -134,7 +135,7 @@ BoundElement* BoundElement::closeElement() {
 }
 
 void BoundElement::appendText(const char* data, std::int32_t length) {
-    if (skipping() || length < 0) return;
+    if (skipping() || length < 0 || dropsText()) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room is never less than the text, so this cannot wrap. Most pieces fit where they go, and
     // need no growth: only a piece without room for itself and the closing zero byte does.
@@ -153,6 +154,12 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
     }
     textLength += size;
     textBytes[textLength] = '\0';
+}
+
+void BoundElement::chooseTextKept() {
+    textChoiceMade = 1;
+    if (context->containerTextKept()) return;
+    textDropped = singleChildName() != nullptr || repeatedChildName() != nullptr ? 1 : 0;
 }
 
 void BoundElement::terminateText() {

@@ -21,6 +21,10 @@
 /// of an element made for line texts lies in the storage's line region, right after the line text
 /// that began before; on the general heap every text is a block of its own.
 ///
+/// An element whose type has child types keeps no character data of its own when its document's
+/// context says so (DocumentContext::keepContainerText); it still ends with the zero byte of its
+/// close, so that its text reads as empty. That is no loss of data: nothing reads such a text.
+///
 /// Exhausted memory and a count at its 32-bit limit are handled in order: a child that cannot be
 /// created or counted is skipped with its subtree like an unrecognised element, and a piece of
 /// text that cannot be kept is dropped. A closed element's text still ends in its zero byte, since
@@ -108,7 +112,9 @@ protected:
           textLength(0),
           textCapacity(0),
           skipDepth(0),
-          textInLineRegion(textPlace == TextPlace::lineRegion ? 1 : 0) {}
+          textInLineRegion(textPlace == TextPlace::lineRegion ? 1 : 0),
+          textChoiceMade(0),
+          textDropped(0) {}
 
 private:
     /// Which of the two child types an operation means.
@@ -129,6 +135,13 @@ private:
     void shrinkText();
     void releaseText();
     bool skipping() const { return skipDepth != 0; }
+    /// Whether the element keeps none of its character data: its type has child types and the
+    /// tree keeps no such text. Decided at the first piece, so that later pieces cost one test.
+    bool dropsText() {
+        if (textChoiceMade == 0) chooseTextKept();
+        return textDropped != 0;
+    }
+    void chooseTextKept();
 
     // Every element of a tree is one of these, so every word here is a visible share of the
     // tool's memory; the source holds the size fixed, and doc/performance.md says what it costs.
@@ -145,8 +158,10 @@ private:
     /// close cuts it to textLength.
     std::uint32_t textCapacity;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth : 31;
+    std::uint32_t skipDepth : 29;
     std::uint32_t textInLineRegion : 1;  ///< Whether the text's room is in the line region.
+    std::uint32_t textChoiceMade : 1;    ///< Whether textDropped has been decided.
+    std::uint32_t textDropped : 1;       ///< See dropsText.
 };
 
 #endif

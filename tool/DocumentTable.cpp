@@ -110,6 +110,8 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
         return;
     }
     slots[slot] = document;
+    // The search reads only the texts of titles, speakers and lines.
+    document->keepContainerText(false);
 
     XmlStreamParser parser(document, true);
     char* errorText = nullptr;

@@ -24,6 +24,16 @@ std::string textOf(const BoundElement* element) {
     return element != nullptr && element->text() != nullptr ? element->text() : "<none>";
 }
 
+// An element type whose single and repeated child types share a name, and which learns them
+// from its factories.
+class TwinElement final : public BoundElement {
+public:
+    explicit TwinElement(DocumentContext* context = nullptr) : BoundElement(nullptr, context) {}
+    const char* elementName() const override { return "TWIN"; }
+    BoundElement* createSingleChild() override { return createChild<LineElement>(this); }
+    BoundElement* createRepeatedChild() override { return createChild<LineElement>(this); }
+};
+
 }  // namespace
 
 TEST(BoundElementText, SkippedChildDropsItsTextAndAddsNoZeroByte) {
@@ -79,6 +89,39 @@ TEST(BoundElementText, ParentKeepsOnlyItsOwnCharacterData) {
     EXPECT_EQ(textOf(&speech), "\n \n \n");
     EXPECT_EQ(textOf(speech.singleChild()), "ANNA");
     EXPECT_EQ(textOf(speech.repeatedAt(0)), "one");
+}
+
+// A tree that keeps no container text: every element whose type has child types ends with the
+// empty text of its close, whatever white space it received, leaves keep theirs, and nothing
+// counts as lost. Types that learn their child names from their factories decide alike.
+TEST(BoundElementText, ContainersKeepNoTextWhenTheTreeSaysSo) {
+    const std::string script =
+        "<PLAY>\n <TITLE>T</TITLE>\n<ACT>\n<SCENE> \n<SPEECH>\n <SPEAKER>A</SPEAKER>\n"
+        " <LINE>one <X>inner</X>two</LINE>\n</SPEECH>\n</SCENE>\n</ACT>\n</PLAY>";
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "dropped");
+        DocumentStorage storage;
+        DocumentContext context(storage, nullptr);
+        context.keepContainerText(kept);
+        DocumentRootElement root(nullptr, &context);
+        EXPECT_EQ(runScript(&root, script), &root);
+        std::string tree;
+        describeTree(root.singleChild(), 0, tree);
+        EXPECT_EQ(tree, kept ? "PLAY [\n \n\n]\n  TITLE [T]\n  ACT [\n\n]\n    SCENE [ \n\n]\n"
+                               "      SPEECH [\n \n \n]\n        SPEAKER [A]\n"
+                               "        LINE [one two]\n"
+                             : "PLAY []\n  TITLE [T]\n  ACT []\n    SCENE []\n      SPEECH []\n"
+                               "        SPEAKER [A]\n        LINE [one two]\n");
+        const BoundElement* speech =
+            root.singleChild()->repeatedAt(0)->repeatedAt(0)->repeatedAt(0);
+        EXPECT_EQ(speech->textSize(), kept ? 6u : 1u);
+        EXPECT_FALSE(context.droppedData());
+
+        TwinElement twin(&context);
+        runScript(&twin, "  <LINE>a</LINE>  </TWIN>");
+        EXPECT_EQ(textOf(&twin), kept ? "    " : "");
+        EXPECT_EQ(textOf(twin.repeatedAt(0)), "a");
+    }
 }
 
 TEST(BoundElementText, NegativeLengthAndSkipModeAppendNothing) {
@@ -220,19 +263,6 @@ TEST(BoundElementChildren, ManyRepeatedChildrenStayInOrder) {
     ASSERT_EQ(speech.repeatedCount(), 5000);
     for (int i = 0; i < 5000; i += 499) EXPECT_EQ(textOf(speech.repeatedAt(i)), std::to_string(i));
 }
-
-namespace {
-
-// An element type whose single and repeated child types share a name.
-class TwinElement final : public BoundElement {
-public:
-    TwinElement() : BoundElement(nullptr, nullptr) {}
-    const char* elementName() const override { return "TWIN"; }
-    BoundElement* createSingleChild() override { return createChild<LineElement>(this); }
-    BoundElement* createRepeatedChild() override { return createChild<LineElement>(this); }
-};
-
-}  // namespace
 
 TEST(BoundElementChildren, NameOfBothChildTypesMakesARepeatedChild) {
     TwinElement twin;
