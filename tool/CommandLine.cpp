@@ -60,6 +60,27 @@ bool readContext(const char* text, int& lines) {
     return true;
 }
 
+/// "never", "auto" or "always".
+bool readPaging(const char* when, Pager::Mode& mode) {
+    if (std::strcmp(when, "never") == 0) {
+        mode = Pager::Mode::never;
+    } else if (std::strcmp(when, "auto") == 0) {
+        mode = Pager::Mode::automatic;
+    } else if (std::strcmp(when, "always") == 0) {
+        mode = Pager::Mode::always;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// A switch of the run itself.
+template <bool Options::*flag>
+bool setRun(const char* /*value*/, Options& options) {
+    options.*flag = true;
+    return true;
+}
+
 /// "never", "always" or "auto"; without a value, auto.
 bool readColour(const char* when, OutputOptions::Colour& colour) {
     if (when == nullptr || std::strcmp(when, "auto") == 0) {
@@ -108,6 +129,9 @@ const Row rows[] = {
      "parse N files at once (0: one per core this process may run on); the default is 1, and "
      "the output is the same for every N",
      "playsearch -j 4 plays/*.xml"},
+
+    {"quiet", nullptr, 'q', Value::none, nullptr, setRun<&Options::quiet>, nullptr, nullptr,
+     "no \"Parsing file\" lines; failures are still written", nullptr},
 
     {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
      "How a search string matches a line (by default its bytes, case-sensitively):", nullptr},
@@ -182,6 +206,14 @@ const Row rows[] = {
      "mark the matched bytes of the line in bold red: never (the default without the option), "
      "always, or auto (the default with it: a terminal, TERM not dumb, NO_COLOR unset)",
      "--color=always -e wind | less -R"},
+
+    {"pager", nullptr, 0, Value::required, "WHEN",
+     [](const char* value, Options& options) { return readPaging(value, options.pager); },
+     "invalid argument '", "' for '--pager' (never, auto or always)",
+     "at a terminal, a search whose reports take more rows than it has goes through $PAGER "
+     "(else less -FRX), and the prompt follows when the pager ends: never, auto (the default) "
+     "or always",
+     "--pager=never"},
 
     {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr, "", nullptr},
     {"help", nullptr, 0, Value::none, nullptr,

@@ -7,6 +7,7 @@
 
 #include "search/MatchOptions.h"
 #include "tool/OutputOptions.h"
+#include "tool/Pager.h"
 
 /// Reads the arguments with the C library's `getopt_long`, over one table of options in
 /// CommandLine.cpp, which --help is made from too: options may stand anywhere before
@@ -43,6 +44,11 @@ public:
         std::vector<Search> searches;
         /// The forms of output; stringsGiven when any search is above.
         OutputOptions output;
+        /// When a search's reports go through a pager (only ever at a terminal).
+        Pager::Mode pager = Pager::Mode::automatic;
+        bool quiet = false;      ///< No progress lines while loading.
+        bool recursive = false;  ///< A folder stands for the plays below it.
+        bool warnings = false;   ///< The binding's warnings, and a file without a play.
     };
 
     /// Reads `argc` arguments from `argv` (`argv[0]` the program's name; the strings must stay
