@@ -52,6 +52,13 @@ public:
     const SideElement* sideElements() const { return sides; }
     std::int32_t sideCount() const { return sidesUsed; }
 
+    /// Whether an element whose type has child types keeps its own character data (the white
+    /// space between its children, in most documents). Kept unless turned off; no reader of a
+    /// play needs it, and it can be most of a document's text. Meant to be set before the first
+    /// element of the tree receives any; an element that has had text keeps its choice.
+    void keepContainerText(bool keep) { containerText = keep; }
+    bool containerTextKept() const { return containerText; }
+
     /// An element dropped a child or a piece of text (exhausted memory or a count at its limit).
     void noteDrop() { dropped = true; }
     /// True once any element of the tree has dropped something: it holds less than the document.
@@ -65,6 +72,7 @@ private:
     SideElement* sides = nullptr;  ///< Owned with the elements, in the storage.
     std::int32_t sidesUsed = 0;
     std::int32_t sidesRoom = 0;
+    bool containerText = true;
 };
 
 #endif
