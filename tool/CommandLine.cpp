@@ -164,6 +164,17 @@ const Row rows[] = {
      "a speech's lines as one text, each line end one space; a line is found when a match "
      "covers any of its bytes",
      "\"question: Whether\" finds both lines"},
+    {"all-text", nullptr, 0, Value::none, nullptr,
+     [](const char*, Options& options) {
+         options.match.allText = true;
+         options.output.allText = true;
+         return true;
+     },
+     nullptr, nullptr,
+     "also the lines of prologues, epilogues and inductions (scenes numbered after the act's "
+     "own, or in act 0) and the stage directions (speaker \"(stage direction)\"); a report "
+     "names every speaker of a speech",
+     "--all-text -e Enter"},
 
     {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
      "Where the search strings come from, and what is written:", nullptr},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tool/FoundPlace.h"
 #include "tool/ReportOptions.h"
 #include "tool/ReportWriter.h"
 
@@ -17,6 +18,9 @@ struct LineHit;
 /// "line":{"number":L,"text":X,"matches":[[B,E],...]}}` and a line feed for each found line,
 /// compact, keys in that order, `null` where the text report shows "(not found)". With context
 /// (zero lines too), "before" and "after" arrays of `{"number":L,"text":X}` follow "matches".
+/// With all text, the speech also has `"speakers":[...]` (every speaker, in order, after
+/// "speaker"; empty for a stage direction, whose speaker is "(stage direction)"), and the line
+/// `"in_scene":K` and `"kind":"line"` or `"stage"` after its number.
 /// Each object is written with one fwrite, and every write is checked.
 class JsonReportWriter final : public ReportWriter {
 public:
@@ -46,6 +50,8 @@ private:
     const PlayElement* playOfPart = nullptr;
     int playNumberOfPart = 0;
     const ActElement* actOfPart = nullptr;
+    bool actPartMade = false;  ///< Whether actPart is for actOfPart (which may be act 0's none).
+    FoundPlace place;
     const SceneElement* sceneOfPart = nullptr;
     int error = 0;
 };

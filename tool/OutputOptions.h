@@ -10,6 +10,7 @@ struct OutputOptions {
     bool count = false;  ///< one count a search string instead of the reports
     int context = -1;    ///< lines before and after each found line; negative when not asked
     Colour colour = Colour::never;
+    bool allText = false;       ///< the plays are searched with all their text
     bool stringsGiven = false;  ///< the strings come from a list: no prompt at all
 };
 

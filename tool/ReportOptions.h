@@ -11,6 +11,9 @@ struct ReportOptions {
     int context = -1;
     /// Whether the matched bytes of a line row are wrapped in the terminal's bold red.
     bool colour = false;
+    /// Whether the plays were searched with all their text: the text report then names every
+    /// speaker of a speech, and the JSON tells each line's place in its scene and its kind.
+    bool allText = false;
 
     /// The first line of context before line `line` (zero-based; maybe below 0, for the caller
     /// to clip), and the end of the context after it, which never overflows.

@@ -11,6 +11,7 @@ ReportOptions reportOptions(const OutputOptions& options, bool colour) {
     ReportOptions report;
     report.context = options.context;
     report.colour = colour;
+    report.allText = options.allText;
     return report;
 }
 

@@ -14,6 +14,7 @@
 #include "search/LineHit.h"
 #include "search/MatchSpans.h"
 #include "tool/FoundLine.h"
+#include "tool/FoundPlace.h"
 
 namespace {
 
@@ -47,20 +48,35 @@ bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* 
                              const LineHit& hit) {
     errno = 0;
     if (std::fprintf(output, "FOUND OCCURANCE number %d:\n", occurrence) < 0) return failed();
+    // Act 0 (passages outside the acts) has no element; a stage direction before a scene's
+    // first speech has no speech.
+    const char* speaker = nullptr;
+    if (hit.stage) {
+        speaker = FoundPlace::stageSpeaker();
+    } else if (options.allText && hit.speech != nullptr && hit.speech->singleChild() != nullptr &&
+               hit.speech->singleChild()->earlier() != nullptr) {
+        speakerRow.clear();
+        place.collectSpeakers(hit);
+        place.joinSpeakers(hit, speakerRow);
+        speaker = speakerRow.c_str();
+    } else {
+        speaker = singleChildText(hit.speech != nullptr ? hit.speech->singleChild() : nullptr);
+    }
     const bool written =
         writeRow(play->elementName(), playNumber, singleChildText(play->singleChild())) &&
-        writeRow(hit.act->elementName(), hit.actIndex + 1,
-                 singleChildText(hit.act->singleChild())) &&
+        writeRow(hit.act != nullptr ? hit.act->elementName() : ActElement::tagName(),
+                 hit.actIndex + 1,
+                 singleChildText(hit.act != nullptr ? hit.act->singleChild() : nullptr)) &&
         writeRow(hit.scene->elementName(), hit.sceneIndex + 1,
                  singleChildText(hit.scene->singleChild())) &&
-        writeRow(hit.speech->elementName(), hit.speechIndex + 1,
-                 singleChildText(hit.speech->singleChild()));
+        writeRow(SpeechElement::tagName(), hit.speechIndex + 1, speaker);
     if (!written) return false;
-    if (options.context > 0 &&
+    // A stage direction stands in no speech's lines, so it has no context rows.
+    if (options.context > 0 && !hit.stage &&
         !writeContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex))
         return false;
     if (!writeLineRow(hit)) return false;
-    if (options.context > 0) {
+    if (options.context > 0 && !hit.stage) {
         if (!writeContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex))) return false;
     }
     if (std::fputc('\n', output) == EOF) return failed();

@@ -3,7 +3,9 @@
 #define PLAYSEARCH_TOOL_TEXTREPORTWRITER_H
 
 #include <cstdio>
+#include <string>
 
+#include "tool/FoundPlace.h"
 #include "tool/ReportOptions.h"
 #include "tool/ReportWriter.h"
 
@@ -47,6 +49,8 @@ private:
 
     std::FILE* output;
     ReportOptions options;
+    FoundPlace place;                     ///< The speakers of the report being written.
+    std::string speakerRow;               ///< Their row with all text.
     const MatchSpans* matches = nullptr;  ///< Of the search under way; none outside one.
     int error = 0;
 };

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     const std::vector<const char*>& paths = commandLine.paths();
     DocumentTable documents;
     documents.setProgress(!options.quiet);
+    documents.bindAllText(options.match.allText);
     if (!documents.load(static_cast<int>(paths.size()), paths.data(), stderr,
                         options.jobs == 0 ? usableCores() : options.jobs))
         exitOutOfMemory();
