@@ -21,13 +21,22 @@ SearchOutput::SearchOutput(const OutputOptions& options, std::FILE* output, bool
     : options(options),
       text(output, reportOptions(options, colour)),
       json(output, reportOptions(options, colour)),
-      count(output, options.json) {}
+      count(output, options.json),
+      oneLine(output, reportOptions(options, colour)),
+      groupCount(output, options.countBy, options.json),
+      csv(output) {}
 
 void SearchOutput::attach(SearchSession& session, bool inputIsTerminal, std::FILE* errors) {
-    if (options.count) {
+    if (options.countBy != OutputOptions::CountBy::none) {
+        session.setReportWriter(&groupCount);
+    } else if (options.count) {
         session.setReportWriter(&count);
+    } else if (options.csv) {
+        session.setReportWriter(&csv);
     } else if (options.json) {
         session.setReportWriter(&json);
+    } else if (options.oneLine) {
+        session.setReportWriter(&oneLine);
     } else {
         session.setReportWriter(&text);
     }
@@ -35,7 +44,7 @@ void SearchOutput::attach(SearchSession& session, bool inputIsTerminal, std::FIL
     // person at a terminal is asked on standard error, and a script is not asked at all.
     if (options.stringsGiven) {
         session.setPromptStream(nullptr);
-    } else if (options.json) {
+    } else if (options.json || options.csv) {
         session.setPromptStream(inputIsTerminal ? errors : nullptr);
     }
 }

@@ -5,7 +5,10 @@
 #include <cstdio>
 
 #include "tool/CountReportWriter.h"
+#include "tool/CsvReportWriter.h"
+#include "tool/GroupCountReportWriter.h"
 #include "tool/JsonReportWriter.h"
+#include "tool/OneLineReportWriter.h"
 #include "tool/OutputOptions.h"
 #include "tool/TextReportWriter.h"
 
@@ -38,6 +41,9 @@ private:
     TextReportWriter text;
     JsonReportWriter json;
     CountReportWriter count;
+    OneLineReportWriter oneLine;
+    GroupCountReportWriter groupCount;
+    CsvReportWriter csv;
 };
 
 #endif

@@ -15,12 +15,11 @@
 #include "search/MatchSpans.h"
 #include "tool/FoundLine.h"
 #include "tool/FoundPlace.h"
+#include "tool/MatchColour.h"
 
 namespace {
 
 const char notFound[] = "(not found)";
-const char colourOn[] = "\x1b[1;31m";
-const char colourOff[] = "\x1b[0m";
 
 /// The text of an element's title or speaker, or the placeholder when there is none.
 const char* singleChildText(const BoundElement* child) {
@@ -115,24 +114,9 @@ bool TextReportWriter::writeLineRow(const LineHit& hit) {
         return writeRow(hit.line->elementName(), hit.lineIndex + 1, text);
     }
     if (!writeRowStart(hit.line->elementName(), hit.lineIndex + 1, ':')) return false;
-    const std::size_t size = std::strlen(text);
-    std::size_t shown = 0;  // bytes of the text written so far
-    std::size_t from = 0;   // where the next match is looked for
-    MatchSpan span{};
-    while (from <= size && matches->next(hit, from, span)) {
-        // Only spans that hold bytes and lie past what is written are wrapped: a matcher's empty
-        // or stray span must neither hold the line up nor repeat its bytes.
-        if (span.end > span.begin && span.begin >= shown && span.end <= size) {
-            const bool written = writeText(text + shown, span.begin - shown) &&
-                                 writeText(colourOn, sizeof colourOn - 1) &&
-                                 writeText(text + span.begin, span.end - span.begin) &&
-                                 writeText(colourOff, sizeof colourOff - 1);
-            if (!written) return false;
-            shown = span.end;
-        }
-        from = span.end > from ? span.end : from + 1;
-    }
-    return writeText(text + shown, size - shown) && writeLineEnd();
+    errno = 0;
+    if (!writeColouredMatches(output, text, std::strlen(text), hit, *matches)) return failed();
+    return writeLineEnd();
 }
 
 bool TextReportWriter::writeContext(const LineHit& hit, int first, int last) {

@@ -1,0 +1,83 @@
+// CsvReportWriter: one row a found line, built whole and then written.
+#include "tool/CsvReportWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "plays/PlayElement.h"
+#include "search/AllTextSearch.h"
+#include "search/LineHit.h"
+#include "search/MatchSpans.h"
+#include "tool/CsvText.h"
+#include "tool/FoundLine.h"
+
+const char* CsvReportWriter::header() {
+    return "search,number,play.number,play.path,play.title,act.number,act.title,scene.number,"
+           "scene.title,speech.number,speech.speaker,speech.speakers,line.number,line.in_scene,"
+           "line.kind,line.text,line.matches\r\n";
+}
+
+bool CsvReportWriter::beginSearch(const char* string, std::size_t length, const MatchSpans& spans) {
+    matches = &spans;
+    search.clear();
+    CsvText::appendField(search, string, length, true);
+    if (headerWritten) return true;
+    headerWritten = true;
+    return write(header());
+}
+
+bool CsvReportWriter::endSearch(int /*count*/) {
+    matches = nullptr;
+    return true;
+}
+
+bool CsvReportWriter::found(const FoundLine& line) {
+    const LineHit& hit = line.hit;
+    row = search;
+    CsvText::appendNumber(row, line.occurrence);
+    CsvText::appendNumber(row, line.playNumber);
+    CsvText::appendField(row, line.path);
+    CsvText::appendField(row, FoundPlace::singleChildText(line.play));
+    CsvText::appendNumber(row, hit.actIndex + 1);
+    CsvText::appendField(row, FoundPlace::singleChildText(hit.act));
+    CsvText::appendNumber(row, hit.sceneIndex + 1);
+    CsvText::appendField(row, FoundPlace::singleChildText(hit.scene));
+    CsvText::appendNumber(row, hit.speechIndex + 1);
+    CsvText::appendField(
+        row, hit.stage ? FoundPlace::stageSpeaker() : FoundPlace::singleChildText(hit.speech));
+    speakers.clear();
+    place.collectSpeakers(hit);
+    for (std::size_t i = 0; i < place.speakerCount(); ++i) {
+        if (i > 0) speakers += " & ";
+        speakers += place.speakerAt(i);
+    }
+    CsvText::appendField(row, speakers.data(), speakers.size(), false);
+    CsvText::appendNumber(row, hit.lineIndex + 1);
+    CsvText::appendNumber(row, AllTextSearch::lineInScene(hit));
+    CsvText::appendField(row, hit.stage ? "stage" : "line");
+    const char* text = hit.line->text() != nullptr ? hit.line->text() : "";
+    const std::size_t size = std::strlen(text);
+    CsvText::appendField(row, text, size, false);
+    row += ',';
+    if (matches != nullptr) {
+        MatchSpan span{};
+        std::size_t from = 0;
+        bool first = true;
+        while (from <= size && matches->next(hit, from, span)) {
+            if (!first) row += ' ';
+            first = false;
+            row += std::to_string(span.begin) + '-' + std::to_string(span.end);
+            from = span.end > from ? span.end : from + 1;
+        }
+    }
+    CsvText::endRow(row);
+    return write(row);
+}
+
+bool CsvReportWriter::write(const std::string& text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), output) == text.size() && std::ferror(output) == 0)
+        return true;
+    error = errno != 0 ? errno : EIO;
+    return false;
+}

@@ -1,0 +1,92 @@
+// OneLineReportWriter: the place and the speaker made once a found line, then its rows.
+#include "tool/OneLineReportWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "plays/LineElement.h"
+#include "plays/SpeechElement.h"
+#include "search/AllTextSearch.h"
+#include "search/LineHit.h"
+#include "tool/FoundLine.h"
+#include "tool/MatchColour.h"
+
+bool OneLineReportWriter::beginSearch(const char* /*string*/, std::size_t /*length*/,
+                                      const MatchSpans& spans) {
+    matches = &spans;
+    return true;
+}
+
+bool OneLineReportWriter::endSearch(int /*count*/) {
+    matches = nullptr;
+    return true;
+}
+
+bool OneLineReportWriter::found(const FoundLine& line) {
+    const LineHit& hit = line.hit;
+    start.clear();
+    start += line.path != nullptr ? line.path : std::to_string(line.playNumber);
+    start += ':';
+    start += std::to_string(hit.actIndex + 1);
+    start += '.';
+    start += std::to_string(hit.sceneIndex + 1);
+    start += '.';
+    speaker.clear();
+    if (options.allText) {
+        place.collectSpeakers(hit);
+        place.joinSpeakers(hit, speaker);
+    } else {
+        const char* last = FoundPlace::singleChildText(hit.speech);
+        speaker += last != nullptr ? last : FoundPlace::notFound();
+    }
+    const int inScene = AllTextSearch::lineInScene(hit);
+    // A stage direction stands in no speech's lines: it has no context rows.
+    const bool context = options.context > 0 && !hit.stage;
+    if (context) {
+        int first = options.contextStart(hit.lineIndex);
+        if (first < 0) first = 0;
+        for (int l = first; l < hit.lineIndex; ++l) {
+            const LineElement* before = hit.speech->repeatedAt(l);
+            if (before == nullptr) continue;
+            if (!writeRow(line, inScene - (hit.lineIndex - l), '-', before->text(), false))
+                return false;
+        }
+    }
+    if (!writeRow(line, inScene, ':', hit.line->text(), true)) return false;
+    if (context) {
+        int last = options.contextEnd(hit.lineIndex);
+        if (last > hit.speech->repeatedCount()) last = hit.speech->repeatedCount();
+        for (int l = hit.lineIndex + 1; l < last; ++l) {
+            const LineElement* after = hit.speech->repeatedAt(l);
+            if (after == nullptr) continue;
+            if (!writeRow(line, inScene + (l - hit.lineIndex), '-', after->text(), false))
+                return false;
+        }
+    }
+    // A block written out earlier may have failed without a call here seeing it.
+    if (std::ferror(output) != 0) return failed();
+    return true;
+}
+
+bool OneLineReportWriter::writeRow(const FoundLine& line, int inScene, char mark, const char* text,
+                                   bool found) {
+    errno = 0;
+    if (text == nullptr) text = "";
+    const std::size_t size = std::strlen(text);
+    const std::string number = std::to_string(inScene);
+    const bool written = std::fwrite(start.data(), 1, start.size(), output) == start.size() &&
+                         std::fwrite(number.data(), 1, number.size(), output) == number.size() &&
+                         std::fputc(mark, output) != EOF &&
+                         std::fwrite(speaker.data(), 1, speaker.size(), output) == speaker.size() &&
+                         std::fputs(": ", output) != EOF &&
+                         (found && options.colour && matches != nullptr
+                              ? writeColouredMatches(output, text, size, line.hit, *matches)
+                              : std::fwrite(text, 1, size, output) == size) &&
+                         std::fputc('\n', output) != EOF;
+    return written || failed();
+}
+
+bool OneLineReportWriter::failed() {
+    error = errno != 0 ? errno : EIO;
+    return false;
+}

@@ -1,0 +1,48 @@
+// OneLineReportWriter: one row a found line, its place as a reader cites it.
+#ifndef PLAYSEARCH_TOOL_ONELINEREPORTWRITER_H
+#define PLAYSEARCH_TOOL_ONELINEREPORTWRITER_H
+
+#include <cstdio>
+#include <string>
+
+#include "tool/FoundPlace.h"
+#include "tool/ReportOptions.h"
+#include "tool/ReportWriter.h"
+
+struct LineHit;
+
+/// Writes `PATH:ACT.SCENE.LINE:SPEAKER: TEXT` and a line feed for each found line, LINE its
+/// number within its scene (LineHit::inScene), SPEAKER the last of the speech's speakers (all of
+/// them, joined by " & ", with all text; "(stage direction)" for a stage direction), TEXT the
+/// line's own. Without paths, PATH is the play's number. With colour, the matched bytes of TEXT
+/// are wrapped in bold red; with context, the lines around the found one in its speech come as
+/// rows whose place is followed by `-` instead of `:`, as grep marks them. Every write is
+/// checked.
+class OneLineReportWriter final : public ReportWriter {
+public:
+    /// Writes to `output`, which is kept, not owned.
+    explicit OneLineReportWriter(std::FILE* output, const ReportOptions& options = ReportOptions())
+        : output(output), options(options) {}
+
+    bool beginSearch(const char* string, std::size_t length, const MatchSpans& spans) override;
+    bool found(const FoundLine& line) override;
+    bool endSearch(int count) override;
+
+    int errorNumber() const override { return error; }
+
+private:
+    /// The row of line `text` at number `inScene` of the hit's scene, its place marked `mark`;
+    /// the found line's own row (`found`) is coloured when asked.
+    bool writeRow(const FoundLine& line, int inScene, char mark, const char* text, bool found);
+    bool failed();
+
+    std::FILE* output;
+    ReportOptions options;
+    const MatchSpans* matches = nullptr;
+    FoundPlace place;
+    std::string start;  ///< `PATH:ACT.SCENE.` of the row being written
+    std::string speaker;
+    int error = 0;
+};
+
+#endif
