@@ -69,15 +69,15 @@ public:
 
     /// The element's own text: none before the first append, else zero-terminated (also while
     /// the element is still open, so that a partly built tree is safe to read).
-    const char* text() const { return textBytes; }
+    const char* text() const { return textPointer(); }
     /// Bytes in the text, the zero byte appended at close included.
     std::uint32_t textSize() const { return textLength; }
-    BoundElement* singleChild() const { return children != nullptr ? children[0] : nullptr; }
-    std::int32_t repeatedCount() const { return children != nullptr ? countIn(children) : 0; }
+    BoundElement* singleChild() const { return childrenHeld != 0 ? held.children[0] : nullptr; }
+    std::int32_t repeatedCount() const { return childrenHeld != 0 ? countIn(held.children) : 0; }
     /// The repeated child at a zero-based index, or none when the index is out of range.
     BoundElement* repeatedAt(std::int32_t index) const {
-        if (children == nullptr || index < 0 || index >= countIn(children)) return nullptr;
-        return children[1 + index];
+        if (childrenHeld == 0 || index < 0 || index >= countIn(held.children)) return nullptr;
+        return held.children[1 + index];
     }
 
     /// Tag names of the child types, or none without such a type. The base learns them from a
@@ -106,8 +106,7 @@ protected:
     BoundElement(BoundElement* parent, DocumentContext* context,
                  TextPlace textPlace = TextPlace::ownBlock)
         : parent(parent),
-          children(nullptr),
-          textBytes(nullptr),
+          held(),
           context(context != nullptr ? context : &DocumentContext::standalone()),
           textLength(0),
           skipDepth(0),
@@ -117,7 +116,8 @@ protected:
           textExact(0),
           textTerminated(0),
           textChoiceMade(0),
-          textDropped(0) {}
+          textDropped(0),
+          childrenHeld(0) {}
 
 private:
     /// Which of the two child types an operation means.
@@ -129,7 +129,8 @@ private:
     /// what follows from it; then the place.
     void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
-    /// The number of repeated children, kept in the word before the single child's slot.
+    /// The words before the single child's slot: the text, then the number of repeated children.
+    static constexpr int headerSlots = 2;
     static std::int32_t countIn(BoundElement* const* slots) {
         std::int32_t count = 0;
         std::memcpy(&count, slots - 1, sizeof count);
@@ -137,6 +138,25 @@ private:
     }
     static void setCountIn(BoundElement** slots, std::int32_t count) {
         std::memcpy(slots - 1, &count, sizeof count);
+    }
+    static char* textIn(BoundElement* const* slots) {
+        char* text = nullptr;
+        std::memcpy(&text, slots - 2, sizeof text);
+        return text;
+    }
+    static void setTextIn(BoundElement** slots, char* text) {
+        std::memcpy(slots - 2, &text, sizeof text);
+    }
+    /// The child slots, or none before the first child.
+    BoundElement** childSlots() const { return childrenHeld != 0 ? held.children : nullptr; }
+    /// The text's bytes, or none before the first append.
+    char* textPointer() const { return childrenHeld != 0 ? textIn(held.children) : held.text; }
+    void storeText(char* text) {
+        if (childrenHeld != 0) {
+            setTextIn(held.children, text);
+        } else {
+            held.text = text;
+        }
     }
     bool reserveChildSlots(std::int32_t slots);
     /// The bytes the text's room holds: the text and the zero byte behind it.
@@ -167,16 +187,21 @@ private:
     // What only an open element needs has no field: the rooms of the text and of the child
     // array follow from their sizes.
     BoundElement* parent;  ///< Not owned.
-    /// Owned with its entries; none until the first child. Slot 0 holds the single child (or
-    /// none), slots 1 to the count the repeated children in document order; the count lies in
-    /// the word before slot 0, at the start of the block, so that an element without children
-    /// pays nothing for it. The room follows from the count (see slotCapacity).
-    BoundElement** children;
-    char* textBytes;           ///< Owned; none until the first append.
+    /// One word for the text and the children: most elements have one of them at most (a leaf
+    /// its text; in a tree that keeps no container text, an element with children those).
+    union Held {
+        /// Owned; none until the first append. Held here until the first child.
+        char* text;
+        /// Owned with its entries, from the first child on (childrenHeld). Slot 0 holds the
+        /// single child (or none), slots 1 to the count the repeated children in document order.
+        /// The block begins with two words before slot 0: the text, moved there from `text`
+        /// with the first child, and the count. The room follows from the count (slotCapacity).
+        BoundElement** children;
+    } held;
     DocumentContext* context;  ///< Not owned; never none.
     std::uint32_t textLength;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth : 27;
+    std::uint32_t skipDepth : 26;
     /// Whether the text lies in the line region of pooled storage, at its exact size.
     std::uint32_t textInLineRegion : 1;
     /// Whether the text's room has its exact form (a closed element's) or the growing one.
@@ -185,6 +210,7 @@ private:
     std::uint32_t textTerminated : 1;
     std::uint32_t textChoiceMade : 1;  ///< Whether textDropped has been decided.
     std::uint32_t textDropped : 1;     ///< See dropsText.
+    std::uint32_t childrenHeld : 1;    ///< Whether `held` holds the children (and they the text).
 };
 
 #endif
