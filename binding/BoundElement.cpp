@@ -24,17 +24,17 @@ bool sameName(const char* name, const char* expected) {
 
 constexpr std::size_t slotSize = sizeof(void*);  // one child pointer, or the count before them
 
-// Skip depths saturate here rather than wrap: 67 million open tags would take the parser
+// Skip depths saturate here rather than wrap: 33 million open tags would take the parser
 // gigabytes of its own.
-constexpr std::uint32_t deepestSkip = (1u << 26) - 1;
+constexpr std::uint32_t deepestSkip = (1u << 25) - 1;
 
 // The room of a child array with `used` slots, derived from the count so that the element needs
-// no capacity field: 2, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
-// them), each step a third or a half more. Asked at every child, so without a loop. No room of
-// 3 slots: with the two words before them, that block would have an element's size, and an
-// array given back would place the next element before the ones already made.
+// no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
+// them), each step a third or a half more. Asked at every child, so without a loop. Never one
+// slot: with the three words before it, that block would have an element's size, and an array
+// given back would place the next element before the ones already made.
 std::size_t slotCapacity(std::size_t used) {
-    if (used <= 4) return used <= 2 ? 2 : 4;
+    if (used <= 2) return 2;
     const std::size_t below = used - 1;
     // The highest power of two that is less than `used`.
     const std::size_t power = std::size_t{1} << (sizeof(unsigned long long) * CHAR_BIT - 1 -
@@ -45,7 +45,7 @@ std::size_t slotCapacity(std::size_t used) {
 }  // namespace
 
 // The layout the memory figures rest on (see the fields and doc/performance.md).
-static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 40, "an element grew");
+static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 32, "an element grew");
 
 BoundElement::~BoundElement() {
     BoundElement** children = childSlots();
@@ -56,7 +56,7 @@ BoundElement::~BoundElement() {
     }
     releaseText();
     if (children != nullptr) {
-        context->storage().release(
+        documentContext().storage().release(
             children - headerSlots,
             (headerSlots + slotCapacity(1 + static_cast<std::size_t>(countIn(children)))) *
                 slotSize);
@@ -66,7 +66,7 @@ BoundElement::~BoundElement() {
 void BoundElement::destroy(BoundElement* element) {
     if (element == nullptr) return;
     // Every element type has the base's size (see createChild), so the base's size is the block's.
-    DocumentStorage& storage = element->context->storage();
+    DocumentStorage& storage = element->documentContext().storage();
     element->~BoundElement();
     storage.release(element, sizeof(BoundElement));
 }
@@ -90,9 +90,9 @@ void BoundElement::releaseText() {
     char* text = textPointer();
     if (text == nullptr) return;
     if (textInLineRegion != 0) {
-        context->storage().releaseLineText(text, textRoom());
+        documentContext().storage().releaseLineText(text, textRoom());
     } else {
-        context->storage().release(text, textRoom());
+        documentContext().storage().release(text, textRoom());
     }
 }
 
@@ -111,7 +111,7 @@ BoundElement* BoundElement::openChild(const char* name) {
         const std::int32_t count = repeatedCount();
         if (child == nullptr || count == INT32_MAX - 1 || !reserveChildSlots(count + 2)) {
             destroy(child);
-            context->noteDrop();
+            documentContext().noteDrop();
             skipDepth = 1;
             return this;
         }
@@ -124,7 +124,7 @@ BoundElement* BoundElement::openChild(const char* name) {
         BoundElement* child = createSingleChild();
         if (child == nullptr || !reserveChildSlots(1)) {
             destroy(child);
-            context->noteDrop();
+            documentContext().noteDrop();
             skipDepth = 1;
             return this;
         }
@@ -150,7 +150,7 @@ BoundElement* BoundElement::closeElement() {
     if (singleChild() == nullptr && singleChildName() != nullptr) {
         warnAboutSingleChild("no", " (was expecting one instance).");
     }
-    return parent;
+    return parentElement();
 }
 
 void BoundElement::appendText(const char* data, std::int32_t length) {
@@ -163,7 +163,7 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
         // text grows on in steps, closed before or not.
         if (textLength == UINT32_MAX || size > UINT32_MAX - 1 - textLength ||
             !reserveText(textLength + size + 1, false)) {
-            if (size > 0) context->noteDrop();
+            if (size > 0) documentContext().noteDrop();
             return;
         }
     }
@@ -181,7 +181,7 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
 
 void BoundElement::chooseTextKept() {
     textChoiceMade = 1;
-    if (context->containerTextKept()) return;
+    if (documentContext().containerTextKept()) return;
     textDropped = singleChildName() != nullptr || repeatedChildName() != nullptr ? 1 : 0;
 }
 
@@ -195,7 +195,7 @@ void BoundElement::terminateText() {
     }
     if (textLength == UINT32_MAX || !reserveText(textLength + 1, textExact != 0)) {
         // Without even that byte an empty text stays none, which reads as no text at all.
-        if (textPointer() == nullptr) context->noteDrop();
+        if (textPointer() == nullptr) documentContext().noteDrop();
         return;
     }
     textPointer()[textLength] = '\0';
@@ -204,7 +204,7 @@ void BoundElement::terminateText() {
 }
 
 char* BoundElement::resizeText(std::uint32_t oldRoom, std::uint32_t room, std::uint32_t keep) {
-    DocumentStorage& storage = context->storage();
+    DocumentStorage& storage = documentContext().storage();
     char* text = textPointer();
     if (textInLineRegion != 0) return storage.resizeLineText(text, oldRoom, room, keep);
     return static_cast<char*>(storage.resize(text, oldRoom, room, keep));
@@ -248,14 +248,15 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t capacity = slotCapacity(wanted);
     // The block holds the text and the count, then the slots; all of them move with it.
     void* block = children != nullptr ? static_cast<void*>(children - headerSlots) : nullptr;
-    void* grownBlock = context->storage().resize(block, (headerSlots + room) * slotSize,
-                                                 (headerSlots + capacity) * slotSize,
-                                                 (headerSlots + used) * slotSize);
+    void* grownBlock = documentContext().storage().resize(block, (headerSlots + room) * slotSize,
+                                                          (headerSlots + capacity) * slotSize,
+                                                          (headerSlots + used) * slotSize);
     if (grownBlock == nullptr) return false;
     BoundElement** grown = static_cast<BoundElement**>(grownBlock) + headerSlots;
     if (children == nullptr) {
         // The text moves into the block; no single child yet, and no repeated one. Slots past
         // the count are never read.
+        setContextIn(grown, &documentContext());
         setTextIn(grown, held.text);
         setCountIn(grown, 0);
         grown[0] = nullptr;
@@ -306,8 +307,9 @@ void BoundElement::printLocation() const {
     if (diagnostics == nullptr) return;
     std::fputs("location: \n", diagnostics);
     // Ancestors from the nearest outward, stopping below the document root.
-    for (const BoundElement* ancestor = parent; ancestor != nullptr && ancestor->parent != nullptr;
-         ancestor = ancestor->parent) {
+    for (const BoundElement* ancestor = parentElement();
+         ancestor != nullptr && ancestor->parentElement() != nullptr;
+         ancestor = ancestor->parentElement()) {
         std::fprintf(diagnostics, "%s = ", ancestor->elementName());
         const BoundElement* single = ancestor->singleChild();
         if (single != nullptr && single->text() != nullptr) {

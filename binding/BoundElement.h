@@ -90,10 +90,20 @@ public:
     bool isSingleChildName(const char* name);
     bool isRepeatedChildName(const char* name);
 
-    BoundElement* parentElement() const { return parent; }
-    std::FILE* diagnosticsStream() const { return context->diagnostics(); }
+    BoundElement* parentElement() const { return topOfTree != 0 ? nullptr : up.parent; }
+    std::FILE* diagnosticsStream() const { return documentContext().diagnostics(); }
     /// The context shared by the element's document: its storage and its diagnostics stream.
-    DocumentContext& documentContext() const { return *context; }
+    /// Held once a tree: by the element without a parent, and at the start of every child
+    /// array; an element finds it in its own array, or in its parent's, which holds it.
+    DocumentContext& documentContext() const {
+        const BoundElement* element = this;
+        for (;;) {
+            if (element->topOfTree != 0) return *element->up.context;
+            if (element->childrenHeld != 0) return *contextIn(element->held.children);
+            // A child not yet attached (a factory's) looks one step further up.
+            element = element->up.parent;
+        }
+    }
 
 protected:
     /// Where an element keeps its text: a block of its own, or the line region of its storage.
@@ -101,23 +111,31 @@ protected:
     /// text of an element type without child types that its parent collects in document order.
     enum class TextPlace { ownBlock, lineRegion };
 
-    /// `parent` is none for the document root; `context` none means the standalone context
-    /// (silent, on the general heap).
+    /// `parent` is none for the document root; a child shares its parent's context, so
+    /// `context` serves an element without a parent, and none there means the standalone
+    /// context (silent, on the general heap).
     BoundElement(BoundElement* parent, DocumentContext* context,
                  TextPlace textPlace = TextPlace::ownBlock)
-        : parent(parent),
+        : up(),
           held(),
-          context(context != nullptr ? context : &DocumentContext::standalone()),
           textLength(0),
           skipDepth(0),
-          // On the general heap a line text is a block like any other.
-          textInLineRegion(
-              textPlace == TextPlace::lineRegion && this->context->storage().pooled() ? 1 : 0),
+          textInLineRegion(0),
           textExact(0),
           textTerminated(0),
           textChoiceMade(0),
           textDropped(0),
-          childrenHeld(0) {}
+          childrenHeld(0),
+          topOfTree(parent == nullptr ? 1 : 0) {
+        if (parent != nullptr) {
+            up.parent = parent;
+        } else {
+            up.context = context != nullptr ? context : &DocumentContext::standalone();
+        }
+        // On the general heap a line text is a block like any other.
+        if (textPlace == TextPlace::lineRegion && documentContext().storage().pooled())
+            textInLineRegion = 1;
+    }
 
 private:
     /// Which of the two child types an operation means.
@@ -129,8 +147,17 @@ private:
     /// what follows from it; then the place.
     void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
-    /// The words before the single child's slot: the text, then the number of repeated children.
-    static constexpr int headerSlots = 2;
+    /// The words before the single child's slot: the context, the text, then the number of
+    /// repeated children.
+    static constexpr int headerSlots = 3;
+    static DocumentContext* contextIn(BoundElement* const* slots) {
+        DocumentContext* context = nullptr;
+        std::memcpy(&context, slots - 3, sizeof context);
+        return context;
+    }
+    static void setContextIn(BoundElement** slots, DocumentContext* context) {
+        std::memcpy(slots - 3, &context, sizeof context);
+    }
     static std::int32_t countIn(BoundElement* const* slots) {
         std::int32_t count = 0;
         std::memcpy(&count, slots - 1, sizeof count);
@@ -186,7 +213,12 @@ private:
     // tool's memory; the source holds the size fixed, and doc/performance.md says what it costs.
     // What only an open element needs has no field: the rooms of the text and of the child
     // array follow from their sizes.
-    BoundElement* parent;  ///< Not owned.
+    /// The parent, not owned; for the element without a parent, its document's context instead
+    /// (topOfTree), not owned, never none.
+    union Up {
+        BoundElement* parent;
+        DocumentContext* context;
+    } up;
     /// One word for the text and the children: most elements have one of them at most (a leaf
     /// its text; in a tree that keeps no container text, an element with children those).
     union Held {
@@ -194,14 +226,14 @@ private:
         char* text;
         /// Owned with its entries, from the first child on (childrenHeld). Slot 0 holds the
         /// single child (or none), slots 1 to the count the repeated children in document order.
-        /// The block begins with two words before slot 0: the text, moved there from `text`
-        /// with the first child, and the count. The room follows from the count (slotCapacity).
+        /// The block begins with three words before slot 0: the document's context, the text,
+        /// moved there from `text` with the first child, and the count. The room follows from
+        /// the count (slotCapacity).
         BoundElement** children;
     } held;
-    DocumentContext* context;  ///< Not owned; never none.
     std::uint32_t textLength;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth : 26;
+    std::uint32_t skipDepth : 25;
     /// Whether the text lies in the line region of pooled storage, at its exact size.
     std::uint32_t textInLineRegion : 1;
     /// Whether the text's room has its exact form (a closed element's) or the growing one.
@@ -211,6 +243,7 @@ private:
     std::uint32_t textChoiceMade : 1;  ///< Whether textDropped has been decided.
     std::uint32_t textDropped : 1;     ///< See dropsText.
     std::uint32_t childrenHeld : 1;    ///< Whether `held` holds the children (and they the text).
+    std::uint32_t topOfTree : 1;       ///< Whether `up` holds the context: no parent.
 };
 
 #endif
