@@ -130,6 +130,10 @@ const Row rows[] = {
      "the output is the same for every N",
      "playsearch -j 4 plays/*.xml"},
 
+    {"recursive", nullptr, 'r', Value::none, nullptr, setRun<&Options::recursive>, nullptr, nullptr,
+     "a folder among the paths stands for every *.xml and *.xml.gz file below it, in byte order "
+     "of their paths, each a play of its own (links to folders are not followed)",
+     "-r plays/"},
     {"quiet", nullptr, 'q', Value::none, nullptr, setRun<&Options::quiet>, nullptr, nullptr,
      "no \"Parsing file\" lines; failures are still written", nullptr},
 
