@@ -36,6 +36,10 @@ PlayElement* DocumentBuilder::play() const {
 }
 
 void DocumentBuilder::startElement(const char* name, const char** /*attributes*/) {
+    if (!topSeen) {
+        topSeen = true;
+        topName = name;
+    }
     if (current != nullptr) current = current->openChild(name);
 }
 

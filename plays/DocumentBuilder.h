@@ -3,6 +3,7 @@
 #define PLAYSEARCH_PLAYS_DOCUMENTBUILDER_H
 
 #include <cstdio>
+#include <string>
 
 #include "binding/DocumentContext.h"
 #include "binding/DocumentStorage.h"
@@ -39,6 +40,13 @@ public:
     /// that reads a play needs that text, and without it a run of white space costs nothing.
     void keepContainerText(bool keep) { context.keepContainerText(keep); }
 
+    /// Where the binding warnings go from now on (none: nowhere), for a stream that is closed
+    /// before the builder goes.
+    void setDiagnostics(std::FILE* diagnostics) { context.setDiagnostics(diagnostics); }
+    /// The name of the document's top element as written (with its prefix, if any), once its
+    /// start tag has come; empty before. Tells what a document without a play holds instead.
+    const std::string& topElementName() const { return topName; }
+
     /// The bound play, or none; owned by the builder. Yields the state reached so far.
     PlayElement* play() const;
     /// True once the tree has lost a child or a piece of text to exhausted memory or a count
@@ -67,6 +75,8 @@ private:
     DocumentContext context;    ///< Shared by every element of the tree.
     DocumentRootElement* root;  ///< Owned, in the storage; none when it could not be created.
     BoundElement* current;      ///< Not owned: the root or an element of its tree.
+    std::string topName;        ///< The first start tag's name.
+    bool topSeen = false;
 };
 
 #endif

@@ -137,6 +137,11 @@ const Row rows[] = {
     {"quiet", nullptr, 'q', Value::none, nullptr, setRun<&Options::quiet>, nullptr, nullptr,
      "no \"Parsing file\" lines; failures are still written", nullptr},
 
+    {"warnings", nullptr, 0, Value::none, nullptr, setRun<&Options::warnings>, nullptr, nullptr,
+     "the binding's warnings (a missing title, a second speaker, ...) and a file that holds no "
+     "play, on standard error, each with its file's path",
+     nullptr},
+
     {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
      "How a search string matches a line (by default its bytes, case-sensitively):", nullptr},
     {"ignore-case", nullptr, 'i', Value::none, nullptr, setMatch<&MatchOptions::ignoreCase>,

@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
         options.recursive ? expanded.paths() : commandLine.paths();
     DocumentTable documents;
     documents.setProgress(!options.quiet);
+    documents.setBindingWarnings(options.warnings);
+    // A person is told why a file gave nothing to search; a script reading a pipe sees the bytes
+    // it always did, unless it asks.
+    documents.setNoPlayNotes(options.warnings || isatty(STDERR_FILENO) == 1);
     if (!documents.load(static_cast<int>(paths.size()), paths.data(), stderr,
                         options.jobs == 0 ? usableCores() : options.jobs))
         exitOutOfMemory();
