@@ -166,7 +166,8 @@ const Row rows[] = {
          return true;
      },
      nullptr, nullptr,
-     "only speeches whose speaker is NAME, compared as -i and -a say; again for more names",
+     "only speeches whose speaker is NAME, compared as -i and -a say and with white "
+     "space evened (\"HAMLET \" finds HAMLET); again for more names",
      "-s HAMLET -s OPHELIA"},
     {"across-lines", nullptr, 0, Value::none, nullptr, setMatch<&MatchOptions::acrossLines>,
      nullptr, nullptr,
