@@ -130,8 +130,17 @@ const Row rows[] = {
      "the output is the same for every N",
      "playsearch -j 4 plays/*.xml"},
 
+    {"recursive", nullptr, 'r', Value::none, nullptr, setRun<&Options::recursive>, nullptr, nullptr,
+     "a folder among the paths stands for every *.xml and *.xml.gz file below it, in byte order "
+     "of their paths, each a play of its own (links to folders are not followed)",
+     "-r plays/"},
     {"quiet", nullptr, 'q', Value::none, nullptr, setRun<&Options::quiet>, nullptr, nullptr,
      "no \"Parsing file\" lines; failures are still written", nullptr},
+
+    {"warnings", nullptr, 0, Value::none, nullptr, setRun<&Options::warnings>, nullptr, nullptr,
+     "the binding's warnings (a missing title, a second speaker, ...) and a file that holds no "
+     "play, on standard error, each with its file's path",
+     nullptr},
 
     {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
      "How a search string matches a line (by default its bytes, case-sensitively):", nullptr},
@@ -157,7 +166,8 @@ const Row rows[] = {
          return true;
      },
      nullptr, nullptr,
-     "only speeches whose speaker is NAME, compared as -i and -a say; again for more names",
+     "only speeches whose speaker is NAME, compared as -i and -a say and with white "
+     "space evened (\"HAMLET \" finds HAMLET); again for more names",
      "-s HAMLET -s OPHELIA"},
     {"across-lines", nullptr, 0, Value::none, nullptr, setMatch<&MatchOptions::acrossLines>,
      nullptr, nullptr,

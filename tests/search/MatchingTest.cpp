@@ -255,6 +255,33 @@ TEST(MatchingOptions, SpeakerFilter) {
     });
 }
 
+// Names and speakers meet with their white space made even: none at either end, each inner
+// run one space; inner white space still counts.
+TEST(MatchingOptions, SpeakerWhiteSpaceIsEvened) {
+    const Plays plays(
+        {"<PLAY><ACT><SCENE><SPEECH><SPEAKER>\n  LADY \t MACBETH\n</SPEAKER>"
+         "<LINE>out, spot</LINE></SPEECH><SPEECH><SPEAKER>HAMLET</SPEAKER>"
+         "<LINE>a spot of ink</LINE></SPEECH><SPEECH><SPEAKER>LADYMACBETH</SPEAKER>"
+         "<LINE>no spot</LINE></SPEECH></SCENE></ACT></PLAY>"});
+    const struct Case {
+        std::string flags;
+        Strings speakers;
+        Strings expected;
+    } cases[] = {
+        {"", {"HAMLET "}, {"1 a spot of ink"}},
+        {"", {" \tHAMLET\r\n"}, {"1 a spot of ink"}},
+        {"", {"LADY MACBETH"}, {"1 out, spot"}},
+        {"", {"LADY  MACBETH "}, {"1 out, spot"}},
+        {"i", {"lady\nmacbeth"}, {"1 out, spot"}},
+        {"", {"LADYMACBETH"}, {"1 no spot"}},
+        {"", {"HAM LET"}, {}},
+    };
+    for (const Case& c : cases) {
+        const Search found = run(plays, withOptions(c.flags, c.speakers), "spot");
+        EXPECT_EQ(found.lines, c.expected) << c.speakers[0];
+    }
+}
+
 TEST(MatchingOptions, SharedSpeechFiltersByTheSpeakerItsReportShows) {
     const Plays plays({english});
     for (const char* name : {"FIRST", "SECOND"}) {

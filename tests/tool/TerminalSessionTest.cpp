@@ -464,3 +464,17 @@ TEST_F(TerminalSession, SummaryAfterEachSearch) {
     EXPECT_NE(seen.find("no such words\nno line found\n" + prompt), std::string::npos) << seen;
     EXPECT_NE(seen.find("\n5 lines found in 2 plays\n" + prompt), std::string::npos) << seen;
 }
+
+// A file that loaded but holds no play says so when a person can see it, also without
+// --warnings; a pipe gets the bytes it always did (the end-to-end cases).
+TEST_F(TerminalSession, FileWithoutAPlaySaysSoAtATerminal) {
+    TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"book.xml", "alpha.xml"}, TerminalTool::Pipe::none,
+                      {}, true);
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {"\r"});
+    EXPECT_EQ(tool.wait(patience), 0);
+    EXPECT_EQ(tool.output(),
+              "Parsing file : book.xml\nplaysearch: no play in book.xml (its top element is "
+              "BOOK)\nParsing file : alpha.xml\n" +
+                  prompt + "\n");
+}
