@@ -43,6 +43,35 @@ int twoByteCharacter(const char* at, const char* end) {
     return ((lead & 0x1F) << 6) | (trail & 0x3F);
 }
 
+/// With accents ignored, the typographic apostrophes, quotation marks and dashes are their ASCII
+/// forms too: editions print ’ where a reader types '.
+utf8proc_int32_t plainPunctuation(utf8proc_int32_t codePoint, void* /*data*/) {
+    switch (codePoint) {
+        case 0x02BC:  // modifier letter apostrophe
+        case 0x2018:  // ‘
+        case 0x2019:  // ’
+        case 0x201A:  // ‚
+        case 0x201B:  // ‛
+        case 0x2032:  // ′
+            return '\'';
+        case 0x201C:  // “
+        case 0x201D:  // ”
+        case 0x201E:  // „
+        case 0x201F:  // ‟
+        case 0x2033:  // ″
+            return '"';
+        case 0x2010:  // hyphen
+        case 0x2011:  // non-breaking hyphen
+        case 0x2012:  // figure dash
+        case 0x2013:  // –
+        case 0x2014:  // —
+        case 0x2015:  // horizontal bar
+            return '-';
+        default:
+            return codePoint;
+    }
+}
+
 /// Whether `first` and `second` stand in separate grapheme clusters, seen as a pair.
 bool breakBetween(utf8proc_int32_t first, utf8proc_int32_t second) {
     utf8proc_int32_t state = 0;
@@ -193,8 +222,9 @@ bool TextFolder::foldCluster(const char* begin, const char* end, HeapArray<char>
     utf8proc_int32_t* codePoints = local;
     utf8proc_ssize_t room = 32;
     const auto flags = static_cast<utf8proc_option_t>(options);
+    const utf8proc_custom_func custom = ignoreAccents ? plainPunctuation : nullptr;
     utf8proc_ssize_t count = utf8proc_decompose_custom(bytesOf(begin), end - begin, codePoints,
-                                                       room, flags, nullptr, nullptr);
+                                                       room, flags, custom, nullptr);
     void* block = nullptr;
     if (count > room) {
         block = std::malloc(static_cast<std::size_t>(count) * sizeof(utf8proc_int32_t));
@@ -202,7 +232,7 @@ bool TextFolder::foldCluster(const char* begin, const char* end, HeapArray<char>
         codePoints = static_cast<utf8proc_int32_t*>(block);
         room = count;
         count = utf8proc_decompose_custom(bytesOf(begin), end - begin, codePoints, room, flags,
-                                          nullptr, nullptr);
+                                          custom, nullptr);
     }
     if (count >= 0) count = utf8proc_normalize_utf32(codePoints, count, flags);
     bool kept = true;
