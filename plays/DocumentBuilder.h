@@ -41,6 +41,11 @@ public:
     DocumentBuilder(const DocumentBuilder&) = delete;
     DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
+    /// Whether the elements that have child types keep their own character data (the white
+    /// space between their children): kept unless turned off, before the first event. Nothing
+    /// that reads a play needs that text, and without it a run of white space costs nothing.
+    void keepContainerText(bool keep) { context.keepContainerText(keep); }
+
     /// The bound play, or none; owned by the builder. Yields the state reached so far.
     PlayElement* play() const;
     /// True once the tree has lost a child or a piece of text to exhausted memory or a count
