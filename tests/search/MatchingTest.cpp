@@ -197,6 +197,34 @@ TEST(MatchingOptions, IgnoreAccentsDropsEveryMark) {
     });
 }
 
+TEST(MatchingOptions, IgnoreAccentsTakesTypographicPunctuationAsAscii) {
+    // A mapped edition, as its printers set it: curly apostrophes and quotation marks, dashes.
+    const Plays edition(
+        {"<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><text><sp><speaker>B"
+         "</speaker><l>’Tis now struck twelve.</l><l>Horatio says ’tis but"
+         " so</l><l>“Flow this way”— a brave‑fellow</l><l>Two–three</l>"
+         "</sp></text></TEI>"});
+    const struct {
+        std::string flags;
+        std::string needle;
+        Strings expected;
+    } cases[] = {
+        {"a", "'tis", {"1 Horatio says ’tis but so"}},
+        {"a", "'Tis", {"1 ’Tis now struck twelve."}},  // case still counts
+        {"ia", "'TIS", {"1 ’Tis now struck twelve.", "1 Horatio says ’tis but so"}},
+        {"a", "\"Flow this way\"- a brave-fellow", {"1 “Flow this way”— a brave‑fellow"}},
+        {"a", "Two-three", {"1 Two–three"}},
+        {"iaw", "tis", {"1 ’Tis now struck twelve.", "1 Horatio says ’tis but so"}},
+        {"", "'tis", {}},  // without it, bytes stay bytes
+        {"i", "'tis", {}},
+        {"", "’tis", {"1 Horatio says ’tis but so"}},
+    };
+    for (const auto& c : cases) {
+        const Search found = run(edition, withOptions(c.flags), c.needle);
+        EXPECT_EQ(found.lines, c.expected) << "-" << c.flags << " " << c.needle;
+    }
+}
+
 TEST(MatchingOptions, WholeWords) {
     expectCases({
         {"w",
