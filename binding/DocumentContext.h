@@ -22,6 +22,15 @@ public:
 
     DocumentStorage& storage() const { return *blocks; }
     std::FILE* diagnostics() const { return stream; }
+    /// Where the warnings go from now on; none is silent (for a stream about to be closed).
+    void setDiagnostics(std::FILE* diagnostics) { stream = diagnostics; }
+
+    /// Whether an element whose type has child types keeps its own character data (the white
+    /// space between its children, in most documents). Kept unless turned off; no reader of a
+    /// play needs it, and it can be most of a document's text. Meant to be set before the first
+    /// element of the tree receives any; an element that has had text keeps its choice.
+    void keepContainerText(bool keep) { containerText = keep; }
+    bool containerTextKept() const { return containerText; }
 
     /// An element dropped a child or a piece of text (exhausted memory or a count at its limit).
     void noteDrop() { dropped = true; }
@@ -32,6 +41,7 @@ private:
     DocumentStorage* blocks;
     std::FILE* stream;
     bool dropped = false;
+    bool containerText = true;
 };
 
 #endif

@@ -262,6 +262,23 @@ TEST(HostileInput, ExhaustedMemoryStopsWithStatusOne) {
     EXPECT_EQ(parallel.status, 1);
 }
 
+// White space between elements is no text anyone reads: a speech holding more of it than the
+// limit allows loads, and so does the next file.
+TEST(HostileInput, WhiteSpaceBetweenElementsIsNotHeld) {
+#ifdef PLAYSEARCH_BINARY_SANITIZED
+    GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
+#endif
+    Scratch scratch;
+    scratch.write("spaces.xml", "<PLAY><TITLE>Spaces</TITLE><ACT><SCENE><SPEECH>" +
+                                    std::string(80u << 20, ' ') +
+                                    "<LINE>a wind</LINE></SPEECH></SCENE></ACT></PLAY>\n");
+    const ToolResult result = scratch.run({"spaces.xml", "witness.xml"}, "wind\n", 64ul << 20);
+    EXPECT_EQ(result.standardError, parsing("spaces.xml") + parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput,
+              prompt + bareHit(1, "Spaces", "a wind") + witnessHit(2, 2) + prompt);
+    EXPECT_EQ(result.status, 0);
+}
+
 TEST(HostileInput, DocumentExpatCannotHoldEndsTheRunOutOfMemory) {
 #ifdef PLAYSEARCH_BINARY_SANITIZED
     GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
@@ -298,5 +315,67 @@ TEST(HostileInput, DocumentExpatCannotHoldEndsTheRunOutOfMemory) {
             << run.arguments[first];
         EXPECT_EQ(result.standardOutput, "");
         EXPECT_EQ(result.status, 1);
+    }
+}
+
+// Documents of the mapped vocabulary in bad shapes: each loads, or fails with the parser's
+// message, as a play of our own would, in time linear in its size, and the witness after it is
+// searched as ever. Each search string is counted (-c) over both, "wind" last, which only the
+// witness holds.
+TEST(HostileInput, MappedDocumentsInBadShapes) {
+    const std::string open = "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><text><body>";
+    const std::string close = "</body></text></TEI>\n";
+    const std::string lines = repeat("<lb n=\"1\"/>q", 1000000);
+    const struct Case {
+        const char* name;
+        std::string document;
+        std::string search;
+        int count;
+        int failedLine;  ///< 0: loads
+        const char* message;
+    } cases[] = {
+        {"cut.xml", open + "<div type=\"act\"><sp><speaker>A</speaker>\n<l>cut off", "cut", 0, 2,
+         "no element found"},
+        {"no_text.xml",
+         "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><teiHeader><fileDesc><titleStmt><title>T"
+         "</title></titleStmt></fileDesc></teiHeader></TEI>\n",
+         "T", 0, 0, nullptr},
+        {"no_speech.xml", open + "<div type=\"act\"><head>A</head><p>prose alone</p></div>" + close,
+         "prose", 0, 0, nullptr},
+        {"outside_divisions.xml",
+         open + "<sp><l>loose</l></sp><div><sp><l>loose</l></sp></div>" + close, "loose", 2, 0,
+         nullptr},
+        {"empty_lines.xml", open + "<sp><l/><l></l><l> </l><l>x</l></sp>" + close, "x", 1, 0,
+         nullptr},
+        {"break_at_the_ends.xml", open + "<sp><p><lb/>x<lb/></p><p><lb n=\"1\"/></p></sp>" + close,
+         "x", 1, 0, nullptr},
+        {"nested_speeches.xml",
+         open + repeat("<sp><speaker>S</speaker><l>inner</l>", 10000) + repeat("</sp>", 10000) +
+             close,
+         "inner", 10000, 0, nullptr},
+        {"speaker_in_line.xml", open + "<sp><l>a <speaker>B</speaker> c</l></sp>" + close, "a B c",
+         1, 0, nullptr},
+        {"million_breaks.xml", open + "<sp><p>" + lines + "</p></sp>" + close, "q", 1000000, 0,
+         nullptr},
+        {"deep_divisions.xml",
+         open + repeat("<div type=\"scene\"><sp><l>deep</l></sp>", 100000) +
+             repeat("<sp><l>deep</l></sp></div>", 100000) + close,
+         "deep", 200000, 0, nullptr},
+        {"deep_acts.xml",
+         open + repeat("<div type=\"act\"><head>h</head>", 100000) + "<sp><l>deep</l></sp>" +
+             repeat("</div>", 100000) + close,
+         "deep", 1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        scratch.write(c.name, c.document);
+        const ToolResult result =
+            scratch.run({"-c", "-e", c.search, "-e", "wind", c.name, "witness.xml"}, "");
+        const std::string failure =
+            c.failedLine > 0 ? failed(c.name, c.failedLine, c.message) : std::string();
+        EXPECT_EQ(result.standardError, parsing(c.name) + failure + parsing("witness.xml"));
+        EXPECT_EQ(result.standardOutput, std::to_string(c.count) + "\n1\n");
+        EXPECT_EQ(result.status, 0);
     }
 }
