@@ -71,16 +71,16 @@ void BoundElement::destroy(BoundElement* element) {
     storage.release(element, sizeof(BoundElement));
 }
 
-std::uint32_t BoundElement::heldBytes() const {
+inline std::uint32_t BoundElement::heldBytes() const {
     // Behind the text there is always a zero byte: counted once the close appended it, and
     // written after every piece before.
     if (textPointer() == nullptr) return 0;
     return textTerminated != 0 ? textLength : textLength + 1;
 }
 
-std::uint32_t BoundElement::textRoom() const { return roomFor(heldBytes(), textExact != 0); }
+inline std::uint32_t BoundElement::textRoom() const { return roomFor(heldBytes(), textExact != 0); }
 
-std::uint32_t BoundElement::roomFor(std::uint32_t bytes, bool exact) const {
+inline std::uint32_t BoundElement::roomFor(std::uint32_t bytes, bool exact) const {
     if (bytes == 0) return 0;
     const bool exactPlace = textInLineRegion != 0;
     return exact ? exactTextRoom(bytes, exactPlace) : growingTextRoom(bytes, exactPlace);
@@ -228,6 +228,10 @@ void BoundElement::makeTextExact() {
     // larger one stays, in the growing form. Only a text of more than 64 bytes in a block of its
     // own has a growing form that differs, so a line text stays where it stands.
     if (textExact != 0) return;
+    if (textInLineRegion != 0 || heldBytes() <= 64) {
+        textExact = 1;  // the two forms are the same
+        return;
+    }
     const std::uint32_t growing = roomFor(heldBytes(), false);
     const std::uint32_t exact = roomFor(heldBytes(), true);
     if (growing != exact) {

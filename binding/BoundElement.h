@@ -132,9 +132,12 @@ protected:
         } else {
             up.context = context != nullptr ? context : &DocumentContext::standalone();
         }
-        // On the general heap a line text is a block like any other.
-        if (textPlace == TextPlace::lineRegion && documentContext().storage().pooled())
-            textInLineRegion = 1;
+        if (textPlace == TextPlace::lineRegion) {
+            // On the general heap a line text is a block like any other.
+            if (documentContext().storage().pooled()) textInLineRegion = 1;
+            // Only a type without child types keeps its text there, so it keeps its text.
+            textChoiceMade = 1;
+        }
     }
 
 private:
