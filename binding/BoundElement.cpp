@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "binding/ChildSlots.h"
 #include "binding/TextRoom.h"
 
 namespace {
@@ -28,26 +29,13 @@ constexpr std::size_t slotSize = sizeof(void*);  // one child pointer, or the co
 // gigabytes of its own.
 constexpr std::uint32_t deepestSkip = (1u << 25) - 1;
 
-// The room of a child array with `used` slots, derived from the count so that the element needs
-// no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
-// them), each step a third or a half more. Asked at every child, so without a loop. Never one
-// slot: with the three words before it, that block would have an element's size, and an array
-// given back would place the next element before the ones already made.
-std::size_t slotCapacity(std::size_t used) {
-    if (used <= 2) return 2;
-    const std::size_t below = used - 1;
-    // The highest power of two that is less than `used`.
-    const std::size_t power = std::size_t{1} << (sizeof(unsigned long long) * CHAR_BIT - 1 -
-                                                 static_cast<unsigned>(__builtin_clzll(below)));
-    return used <= power + power / 2 ? power + power / 2 : 2 * power;
-}
-
 }  // namespace
 
 // The layout the memory figures rest on (see the fields and doc/performance.md).
 static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 32, "an element grew");
 
 BoundElement::~BoundElement() {
+    static_assert(headerSlots == childArrayHeaderWords, "the array's words counted alike");
     BoundElement** children = childSlots();
     if (children != nullptr) {
         const std::int32_t count = countIn(children);
@@ -58,7 +46,7 @@ BoundElement::~BoundElement() {
     if (children != nullptr) {
         documentContext().storage().release(
             children - headerSlots,
-            (headerSlots + slotCapacity(1 + static_cast<std::size_t>(countIn(children)))) *
+            (headerSlots + childSlotCapacity(1 + static_cast<std::size_t>(countIn(children)))) *
                 slotSize);
     }
 }
@@ -247,9 +235,9 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t used =
         children != nullptr ? 1 + static_cast<std::size_t>(countIn(children)) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
-    const std::size_t room = children != nullptr ? slotCapacity(used) : 0;
+    const std::size_t room = children != nullptr ? childSlotCapacity(used) : 0;
     if (children != nullptr && wanted <= room) return true;
-    const std::size_t capacity = slotCapacity(wanted);
+    const std::size_t capacity = childSlotCapacity(wanted);
     // The block holds the text and the count, then the slots; all of them move with it.
     void* block = children != nullptr ? static_cast<void*>(children - headerSlots) : nullptr;
     void* grownBlock = documentContext().storage().resize(block, (headerSlots + room) * slotSize,
