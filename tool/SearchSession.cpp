@@ -45,6 +45,8 @@ void SearchSession::setReportWriter(ReportWriter* given) {
 
 void SearchSession::setPromptStream(std::FILE* stream) { promptStream = stream; }
 
+void SearchSession::setListener(SearchListener* given) { listener = given; }
+
 void SearchSession::setPaths(const char* const* slotPaths) { paths = slotPaths; }
 
 SearchSession::Ending SearchSession::run() {
@@ -54,16 +56,20 @@ SearchSession::Ending SearchSession::run() {
 
 bool SearchSession::readSearchString() {
     if (end != Ending::finished) return false;
-    if (promptStream != nullptr) {
-        std::fputs("\nEnter a search string, or RETURN to quit searching:\n", promptStream);
-        std::fflush(promptStream);
-        // A prompt on standard error that is lost does not spoil the results on the output.
-        if (promptStream == output && !checkOutput()) return false;
+    for (;;) {
+        if (promptStream != nullptr) {
+            std::fputs("\nEnter a search string, or RETURN to quit searching:\n", promptStream);
+            std::fflush(promptStream);
+            // A prompt on standard error that is lost does not spoil the results on the output.
+            if (promptStream == output && !checkOutput()) return false;
+        }
+        bool cancelled = false;
+        const bool read = readFromSource(lineSource != nullptr ? *lineSource : stream, cancelled);
+        if (!cancelled) return read;
     }
-    return readFromSource(lineSource != nullptr ? *lineSource : stream);
 }
 
-bool SearchSession::readFromSource(LineSource& source) {
+bool SearchSession::readFromSource(LineSource& source, bool& cancelled) {
     std::size_t length = 0;
     bool endedByLineFeed = false;
     bool keeping = true;  // a zero byte matches nothing, so what follows it need not be kept
@@ -74,6 +80,10 @@ bool SearchSession::readFromSource(LineSource& source) {
         int readError = 0;
         if (!source.readPiece(bytes, size, lineEnded, readError)) {
             if (readError == 0) break;  // the end of input ends the last line
+            if (readError == EINTR) {
+                cancelled = true;
+                return false;
+            }
             // Whatever came before the error is not searched: the line may not be whole.
             end = Ending::readFailed;
             error = readError;
@@ -240,11 +250,14 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     const LiteralMatchSpans literalSpans(searchString, length);
     matcherSpans.restart();
     const MatchSpans& spans = literal ? static_cast<const MatchSpans&>(literalSpans) : matcherSpans;
+    if (listener != nullptr) listener->searchStarting();
     if (!writer->beginSearch(searchString, length, spans)) {
         writerFailed();
-        return 0;
+        return endSearch(0, 0, false);
     }
     int occurrence = 0;
+    int playsFound = 0;
+    bool stopped = false;
     const bool copying = options.needsCopy();
     if (matcher != nullptr && viaMaps && !copying && givenMaps == nullptr && !mapped) mapPlays();
     if (matcher != nullptr && viaMaps && copying && !copied) copyPlays();
@@ -256,9 +269,14 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         const PlayElement* play = document->play();
         if (play == nullptr) continue;
         const char* path = paths != nullptr ? paths[d] : nullptr;
+        const int foundBefore = occurrence;
         const auto reportHit = [&](const LineMap::Hit& hit) {
+            if (listener != nullptr && listener->stopWanted()) {
+                stopped = true;
+                return false;
+            }
             // A failed write stops the search at once: the rest would be lost too.
-            const FoundLine line{++occurrence, d + 1, path, play, hit};
+            const FoundLine line{++occurrence, d + 1, path, play, hit, &document->numbering()};
             return writer->found(line) || writerFailed();
         };
         bool whole = true;
@@ -276,8 +294,18 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
                         ? table[d].forEachHit(*matcher, filter, reportHit)
                         : LineMap::walk(play, *matcher, filter, reportHit);
         }
-        if (!whole) return occurrence;
+        if (occurrence > foundBefore) ++playsFound;
+        // A stopped search has no end: a count would count only a part.
+        if (!whole) return endSearch(occurrence, playsFound, stopped);
     }
     if (!writer->endSearch(occurrence)) writerFailed();
-    return occurrence;
+    return endSearch(occurrence, playsFound, false);
+}
+
+int SearchSession::endSearch(int occurrences, int plays, bool stopped) {
+    if (listener == nullptr) return occurrences;
+    // The listener may page what was written, or write after it: all of it has to be out.
+    if (std::fflush(output) != 0 && end == Ending::finished) checkOutput();
+    listener->searchEnded(occurrences, plays, stopped);
+    return occurrences;
 }
