@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "binding/DocumentContext.h"
 
@@ -68,15 +69,15 @@ public:
 
     /// The element's own text: none before the first append, else zero-terminated (also while
     /// the element is still open, so that a partly built tree is safe to read).
-    const char* text() const { return textBytes; }
+    const char* text() const { return textPointer(); }
     /// Bytes in the text, the zero byte appended at close included.
     std::uint32_t textSize() const { return textLength; }
-    BoundElement* singleChild() const { return children != nullptr ? children[0] : nullptr; }
-    std::int32_t repeatedCount() const { return children != nullptr ? repeatedElementCount : 0; }
+    BoundElement* singleChild() const { return childrenHeld != 0 ? held.children[0] : nullptr; }
+    std::int32_t repeatedCount() const { return childrenHeld != 0 ? countIn(held.children) : 0; }
     /// The repeated child at a zero-based index, or none when the index is out of range.
     BoundElement* repeatedAt(std::int32_t index) const {
-        if (children == nullptr || index < 0 || index >= repeatedElementCount) return nullptr;
-        return children[1 + index];
+        if (childrenHeld == 0 || index < 0 || index >= countIn(held.children)) return nullptr;
+        return held.children[1 + index];
     }
 
     /// Tag names of the child types, or none without such a type. The base learns them from a
@@ -89,10 +90,20 @@ public:
     bool isSingleChildName(const char* name);
     bool isRepeatedChildName(const char* name);
 
-    BoundElement* parentElement() const { return parent; }
-    std::FILE* diagnosticsStream() const { return context->diagnostics(); }
+    BoundElement* parentElement() const { return topOfTree != 0 ? nullptr : up.parent; }
+    std::FILE* diagnosticsStream() const { return documentContext().diagnostics(); }
     /// The context shared by the element's document: its storage and its diagnostics stream.
-    DocumentContext& documentContext() const { return *context; }
+    /// Held once a tree: by the element without a parent, and at the start of every child
+    /// array; an element finds it in its own array, or in its parent's, which holds it.
+    DocumentContext& documentContext() const {
+        const BoundElement* element = this;
+        for (;;) {
+            if (element->topOfTree != 0) return *element->up.context;
+            if (element->childrenHeld != 0) return *contextIn(element->held.children);
+            // A child not yet attached (a factory's) looks one step further up.
+            element = element->up.parent;
+        }
+    }
 
 protected:
     /// Where an element keeps its text: a block of its own, or the line region of its storage.
@@ -100,21 +111,31 @@ protected:
     /// text of an element type without child types that its parent collects in document order.
     enum class TextPlace { ownBlock, lineRegion };
 
-    /// `parent` is none for the document root; `context` none means the standalone context
-    /// (silent, on the general heap).
+    /// `parent` is none for the document root; a child shares its parent's context, so
+    /// `context` serves an element without a parent, and none there means the standalone
+    /// context (silent, on the general heap).
     BoundElement(BoundElement* parent, DocumentContext* context,
                  TextPlace textPlace = TextPlace::ownBlock)
-        : parent(parent),
-          children(nullptr),
-          textBytes(nullptr),
-          context(context != nullptr ? context : &DocumentContext::standalone()),
-          repeatedElementCount(0),
+        : up(),
+          held(),
           textLength(0),
-          textCapacity(0),
           skipDepth(0),
-          textInLineRegion(textPlace == TextPlace::lineRegion ? 1 : 0),
+          textInLineRegion(0),
+          textExact(0),
+          textTerminated(0),
           textChoiceMade(0),
-          textDropped(0) {}
+          textDropped(0),
+          childrenHeld(0),
+          topOfTree(parent == nullptr ? 1 : 0) {
+        if (parent != nullptr) {
+            up.parent = parent;
+        } else {
+            up.context = context != nullptr ? context : &DocumentContext::standalone();
+        }
+        // On the general heap a line text is a block like any other.
+        if (textPlace == TextPlace::lineRegion && documentContext().storage().pooled())
+            textInLineRegion = 1;
+    }
 
 private:
     /// Which of the two child types an operation means.
@@ -126,13 +147,58 @@ private:
     /// what follows from it; then the place.
     void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
+    /// The words before the single child's slot: the context, the text, then the number of
+    /// repeated children.
+    static constexpr int headerSlots = 3;
+    static DocumentContext* contextIn(BoundElement* const* slots) {
+        DocumentContext* context = nullptr;
+        std::memcpy(&context, slots - 3, sizeof context);
+        return context;
+    }
+    static void setContextIn(BoundElement** slots, DocumentContext* context) {
+        std::memcpy(slots - 3, &context, sizeof context);
+    }
+    static std::int32_t countIn(BoundElement* const* slots) {
+        std::int32_t count = 0;
+        std::memcpy(&count, slots - 1, sizeof count);
+        return count;
+    }
+    static void setCountIn(BoundElement** slots, std::int32_t count) {
+        std::memcpy(slots - 1, &count, sizeof count);
+    }
+    static char* textIn(BoundElement* const* slots) {
+        char* text = nullptr;
+        std::memcpy(&text, slots - 2, sizeof text);
+        return text;
+    }
+    static void setTextIn(BoundElement** slots, char* text) {
+        std::memcpy(slots - 2, &text, sizeof text);
+    }
+    /// The child slots, or none before the first child.
+    BoundElement** childSlots() const { return childrenHeld != 0 ? held.children : nullptr; }
+    /// The text's bytes, or none before the first append.
+    char* textPointer() const { return childrenHeld != 0 ? textIn(held.children) : held.text; }
+    void storeText(char* text) {
+        if (childrenHeld != 0) {
+            setTextIn(held.children, text);
+        } else {
+            held.text = text;
+        }
+    }
     bool reserveChildSlots(std::int32_t slots);
-    /// The text's room resized to `room` bytes, its first `keep` kept, in its own block or in the
-    /// line region as the element's text place says; none when the room cannot be had.
-    char* resizeText(std::uint32_t room, std::uint32_t keep);
-    bool reserveText(std::uint32_t needed);
+    /// The bytes the text's room holds: the text and the zero byte behind it.
+    std::uint32_t heldBytes() const;
+    /// The text's room, which follows from the bytes it holds and its form (see TextRoom.h).
+    std::uint32_t textRoom() const;
+    std::uint32_t roomFor(std::uint32_t bytes, bool exact) const;
+    /// The text's room of `oldRoom` bytes resized to `room`, its first `keep` kept, in its own
+    /// block or in the line region as the element's text place says; none when the room cannot
+    /// be had.
+    char* resizeText(std::uint32_t oldRoom, std::uint32_t room, std::uint32_t keep);
+    /// Room for `needed` bytes, in the exact form (a further close) or the growing one.
+    bool reserveText(std::uint32_t needed, bool exact);
     void terminateText();
-    void shrinkText();
+    void makeTextExact();
     void releaseText();
     bool skipping() const { return skipDepth != 0; }
     /// Whether the element keeps none of its character data: its type has child types and the
@@ -145,23 +211,39 @@ private:
 
     // Every element of a tree is one of these, so every word here is a visible share of the
     // tool's memory; the source holds the size fixed, and doc/performance.md says what it costs.
-    BoundElement* parent;  ///< Not owned.
-    /// Owned with its entries; none until the first child. Slot 0 holds the single child (or
-    /// none), slots 1 to repeatedElementCount the repeated children in document order. Its room
-    /// follows from the count (see slotCapacity), so it needs no field of its own.
-    BoundElement** children;
-    char* textBytes;                    ///< Owned; none until the first append.
-    DocumentContext* context;           ///< Not owned; never none.
-    std::int32_t repeatedElementCount;  ///< Read only while children exists.
+    // What only an open element needs has no field: the rooms of the text and of the child
+    // array follow from their sizes.
+    /// The parent, not owned; for the element without a parent, its document's context instead
+    /// (topOfTree), not owned, never none.
+    union Up {
+        BoundElement* parent;
+        DocumentContext* context;
+    } up;
+    /// One word for the text and the children: most elements have one of them at most (a leaf
+    /// its text; in a tree that keeps no container text, an element with children those).
+    union Held {
+        /// Owned; none until the first append. Held here until the first child.
+        char* text;
+        /// Owned with its entries, from the first child on (childrenHeld). Slot 0 holds the
+        /// single child (or none), slots 1 to the count the repeated children in document order.
+        /// The block begins with three words before slot 0: the document's context, the text,
+        /// moved there from `text` with the first child, and the count. The room follows from
+        /// the count (slotCapacity).
+        BoundElement** children;
+    } held;
     std::uint32_t textLength;
-    /// The text's room: always more than textLength until the close; in the line region the
-    /// close cuts it to textLength.
-    std::uint32_t textCapacity;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth : 29;
-    std::uint32_t textInLineRegion : 1;  ///< Whether the text's room is in the line region.
-    std::uint32_t textChoiceMade : 1;    ///< Whether textDropped has been decided.
-    std::uint32_t textDropped : 1;       ///< See dropsText.
+    std::uint32_t skipDepth : 25;
+    /// Whether the text lies in the line region of pooled storage, at its exact size.
+    std::uint32_t textInLineRegion : 1;
+    /// Whether the text's room has its exact form (a closed element's) or the growing one.
+    std::uint32_t textExact : 1;
+    /// Whether textLength counts the zero byte behind the text, as it does after the close.
+    std::uint32_t textTerminated : 1;
+    std::uint32_t textChoiceMade : 1;  ///< Whether textDropped has been decided.
+    std::uint32_t textDropped : 1;     ///< See dropsText.
+    std::uint32_t childrenHeld : 1;    ///< Whether `held` holds the children (and they the text).
+    std::uint32_t topOfTree : 1;       ///< Whether `up` holds the context: no parent.
 };
 
 #endif

@@ -130,6 +130,7 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
     int errorLine = 0;
     bool readFailed = false;
     bool accepted = true;
+    bool parserStarved = false;
     bool isFinal;
     do {
         std::size_t got = 0;
@@ -142,6 +143,7 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
         isFinal = got < static_cast<std::size_t>(chunkSize);
         errorLine = 0;  // stays 0 when the failure carries no line
         accepted = parser.parse(chunk, static_cast<int>(got), isFinal, errorText, &errorLine);
+        parserStarved = !accepted && parser.outOfMemory();
     } while (!isFinal && accepted);
     // Bytes of a damaged stream may reach the parser before the stream's check fails: the rest
     // is read, so that a damaged file is reported as one and not blamed on its bytes.
@@ -155,9 +157,11 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
         warningsLost = std::fclose(warnings) != 0 || warningsLost;
     }
     // A kept document that lost a child or a piece of text would be searched as if whole, and
-    // a decompressor without memory is the memory rule too.
+    // a decompressor or a parser without memory is the memory rule too: the document is not
+    // bad, the run cannot hold it.
     const bool starved =
-        warningsLost || (readFailed ? file.outOfMemory() : accepted && document->droppedData());
+        warningsLost ||
+        (readFailed ? file.outOfMemory() : parserStarved || (accepted && document->droppedData()));
     if (starved) {
         outcome.kind = Outcome::Kind::outOfMemory;
     } else if (readFailed) {
