@@ -10,13 +10,17 @@ DocumentContext& DocumentContext::standalone() {
     return context;
 }
 
-DocumentContext::~DocumentContext() {
+void DocumentContext::releaseSideElements() {
     if (sides == nullptr) return;
-    // Pooled, the storage gives every block back at once, as it does the tree's.
+    // Pooled, the storage gives every block back at once, as it does the tree's. The last first:
+    // a side element inside another one finds its context through it.
     if (!blocks->pooled()) {
-        for (std::int32_t i = 0; i < sidesUsed; ++i) BoundElement::destroy(sides[i].element);
+        for (std::int32_t i = sidesUsed - 1; i >= 0; --i) BoundElement::destroy(sides[i].element);
         blocks->release(sides, static_cast<std::size_t>(sidesRoom) * sizeof(SideElement));
     }
+    sides = nullptr;
+    sidesUsed = 0;
+    sidesRoom = 0;
 }
 
 bool DocumentContext::keepSideElement(BoundElement* element, std::int32_t position) {

@@ -25,8 +25,8 @@ public:
     /// `diagnostics` none is silent.
     DocumentContext(DocumentStorage& storage, std::FILE* diagnostics)
         : blocks(&storage), stream(diagnostics) {}
-    /// Destroys the side elements (on pooled storage the storage takes them back at once).
-    ~DocumentContext();
+    /// Releases the side elements (releaseSideElements).
+    ~DocumentContext() { releaseSideElements(); }
 
     DocumentContext(const DocumentContext&) = delete;
     DocumentContext& operator=(const DocumentContext&) = delete;
@@ -37,6 +37,8 @@ public:
 
     DocumentStorage& storage() const { return *blocks; }
     std::FILE* diagnostics() const { return stream; }
+    /// Where the warnings go from now on; none is silent (for a stream about to be closed).
+    void setDiagnostics(std::FILE* diagnostics) { stream = diagnostics; }
 
     /// Whether the element types bind every text of the document they know of, not only what
     /// the default tree holds (they ask it in createSideChild). Off unless turned on; meant to be
@@ -48,6 +50,11 @@ public:
     /// next side element, owned from now on by the context; false when memory is out (the
     /// caller still owns it then).
     bool keepSideElement(BoundElement* element, std::int32_t position);
+    /// Destroys the side elements, the last first, and gives their table back (on pooled storage
+    /// the storage takes them back with the rest at once). An element finds its context through
+    /// its parent, so the tree they stand beside must still be there: its owner calls this before
+    /// it destroys the tree.
+    void releaseSideElements();
     /// The side elements in the order of their start tags.
     const SideElement* sideElements() const { return sides; }
     std::int32_t sideCount() const { return sidesUsed; }

@@ -28,7 +28,11 @@ DocumentBuilder::~DocumentBuilder() {
     // chunks about to go is the larger part of a teardown. On the general heap each block is its
     // own, and the tree goes element by element, so that memory checkers still see every element
     // release what it owns.
-    if (!storage.pooled()) BoundElement::destroy(root);
+    if (!storage.pooled()) {
+        // Side elements find their context through their parents: they go first.
+        context.releaseSideElements();
+        BoundElement::destroy(root);
+    }
     delete mapper;
 }
 
@@ -48,6 +52,7 @@ void DocumentBuilder::startElement(const char* name, const char** attributes) {
 
 void DocumentBuilder::startDocument(const char* name, const char** attributes) {
     topElementSeen = true;
+    topName = name;
     const Vocabulary* vocabulary = Vocabulary::ofTopElement(name, attributes);
     if (vocabulary == nullptr || !vocabulary->mapped() || root == nullptr) {
         openElement(name);

@@ -2,6 +2,7 @@
 #ifndef PLAYSEARCH_TOOL_FOUNDLINE_H
 #define PLAYSEARCH_TOOL_FOUNDLINE_H
 
+#include "plays/PlayNumbering.h"
 #include "search/LineHit.h"
 
 class PlayElement;
@@ -13,6 +14,13 @@ struct FoundLine {
     const char* path;  ///< The play's path as given; none when the session has no paths.
     const PlayElement* play;
     LineHit hit;
+    /// The numbers the reports show for the hit's places, and its line's citation; none: each
+    /// place's own.
+    const PlayNumbering* numbering = nullptr;
+
+    const PlayNumbering& numbers() const {
+        return numbering != nullptr ? *numbering : PlayNumbering::byPlace();
+    }
 };
 
 #endif

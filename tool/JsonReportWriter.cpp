@@ -46,6 +46,7 @@ bool JsonReportWriter::endSearch(int /*count*/) {
 
 bool JsonReportWriter::found(const FoundLine& line) {
     const LineHit& hit = line.hit;
+    const PlayNumbering& numbers = line.numbers();
     if (line.play != playOfPart || line.playNumber != playNumberOfPart) {
         playPart = ",\"play\":{\"number\":";
         JsonText::appendNumber(playPart, line.playNumber);
@@ -61,12 +62,13 @@ bool JsonReportWriter::found(const FoundLine& line) {
         sceneOfPart = nullptr;
     }
     if (hit.act != actOfPart || !actPartMade) {
-        appendPart(actPart, "act", hit.actIndex + 1, hit.act);
+        appendPart(actPart, "act", numbers.actNumber(hit.actIndex), hit.act);
         actOfPart = hit.act;
         actPartMade = true;
     }
     if (hit.scene != sceneOfPart) {
-        appendPart(scenePart, "scene", hit.sceneIndex + 1, hit.scene);
+        appendPart(scenePart, "scene", numbers.sceneNumber(hit.actIndex, hit.sceneIndex),
+                   hit.scene);
         sceneOfPart = hit.scene;
     }
     record.clear();
@@ -76,7 +78,8 @@ bool JsonReportWriter::found(const FoundLine& line) {
     record += actPart;
     record += scenePart;
     record += ",\"speech\":{\"number\":";
-    JsonText::appendNumber(record, hit.speechIndex + 1);
+    JsonText::appendNumber(record,
+                           numbers.speechNumber(hit.actIndex, hit.sceneIndex, hit.speechIndex));
     record += ",\"speaker\":";
     JsonText::appendString(
         record, hit.stage ? FoundPlace::stageSpeaker() : FoundPlace::singleChildText(hit.speech));
@@ -100,6 +103,9 @@ bool JsonReportWriter::found(const FoundLine& line) {
     const char* text = hit.line->text();
     const std::size_t size = std::strlen(text);
     JsonText::appendString(record, text, size);
+    if (!hit.stage)
+        appendCitation(
+            numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex));
     record += ",\"matches\":[";
     if (matches != nullptr) {
         MatchSpan span{};
@@ -121,9 +127,9 @@ bool JsonReportWriter::found(const FoundLine& line) {
         record += ",\"before\":[],\"after\":[]";
     } else if (options.context >= 0) {
         record += ",\"before\":[";
-        appendContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex);
+        appendContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex, numbers);
         record += "],\"after\":[";
-        appendContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex));
+        appendContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex), numbers);
         record += ']';
     }
     record += "}}\n";
@@ -136,7 +142,15 @@ bool JsonReportWriter::found(const FoundLine& line) {
     return true;
 }
 
-void JsonReportWriter::appendContext(const LineHit& hit, int first, int last) {
+void JsonReportWriter::appendCitation(const char* citation) {
+    // Only where the document gives one: a play of our own has none.
+    if (citation == nullptr) return;
+    record += ",\"n\":";
+    JsonText::appendString(record, citation);
+}
+
+void JsonReportWriter::appendContext(const LineHit& hit, int first, int last,
+                                     const PlayNumbering& numbers) {
     if (first < 0) first = 0;
     const int lines = hit.speech->repeatedCount();
     if (last > lines) last = lines;
@@ -150,6 +164,7 @@ void JsonReportWriter::appendContext(const LineHit& hit, int first, int last) {
         JsonText::appendNumber(record, l + 1);
         record += ",\"text\":";
         JsonText::appendString(record, line->text() != nullptr ? line->text() : "");
+        appendCitation(numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, l));
         record += '}';
     }
 }

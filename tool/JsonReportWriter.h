@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "plays/PlayNumbering.h"
 #include "tool/FoundPlace.h"
 #include "tool/ReportOptions.h"
 #include "tool/ReportWriter.h"
@@ -35,7 +36,9 @@ public:
     int errorNumber() const override { return error; }
 
 private:
-    void appendContext(const LineHit& hit, int first, int last);
+    void appendContext(const LineHit& hit, int first, int last, const PlayNumbering& numbers);
+    /// `,"n":CITATION` after a line's text, when it has a citation.
+    void appendCitation(const char* citation);
 
     std::FILE* output;
     ReportOptions options;

@@ -292,7 +292,7 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
                 return false;
             }
             // A failed write stops the search at once: the rest would be lost too.
-            const FoundLine line{++occurrence, d + 1, path, play, hit};
+            const FoundLine line{++occurrence, d + 1, path, play, hit, &document->numbering()};
             return writer->found(line) || writerFailed();
         };
         bool whole = true;

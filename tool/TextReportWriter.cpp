@@ -20,6 +20,13 @@
 namespace {
 
 const char notFound[] = "(not found)";
+// The rows' names: words of the report, the same whatever vocabulary the play came from.
+const char playRow[] = "PLAY";
+const char actRow[] = "ACT";
+const char sceneRow[] = "SCENE";
+const char speechRow[] = "SPEECH";
+const char lineRow[] = "LINE";
+const char stageRow[] = "STAGEDIR";
 
 /// The text of an element's title or speaker, or the placeholder when there is none.
 const char* singleChildText(const BoundElement* child) {
@@ -35,7 +42,7 @@ bool TextReportWriter::beginSearch(const char* /*string*/, std::size_t /*length*
 }
 
 bool TextReportWriter::found(const FoundLine& line) {
-    return write(line.occurrence, line.playNumber, line.play, line.hit);
+    return write(line.occurrence, line.playNumber, line.play, line.hit, line.numbers());
 }
 
 bool TextReportWriter::endSearch(int /*count*/) {
@@ -44,7 +51,7 @@ bool TextReportWriter::endSearch(int /*count*/) {
 }
 
 bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* play,
-                             const LineHit& hit) {
+                             const LineHit& hit, const PlayNumbering& numbers) {
     errno = 0;
     if (std::fprintf(output, "FOUND OCCURANCE number %d:\n", occurrence) < 0) return failed();
     // Act 0 (passages outside the acts) has no element; a stage direction before a scene's
@@ -62,21 +69,22 @@ bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* 
         speaker = singleChildText(hit.speech != nullptr ? hit.speech->singleChild() : nullptr);
     }
     const bool written =
-        writeRow(play->elementName(), playNumber, singleChildText(play->singleChild())) &&
-        writeRow(hit.act != nullptr ? hit.act->elementName() : ActElement::tagName(),
-                 hit.actIndex + 1,
+        writeRow(playRow, playNumber, singleChildText(play->singleChild())) &&
+        writeRow(actRow, numbers.actNumber(hit.actIndex),
                  singleChildText(hit.act != nullptr ? hit.act->singleChild() : nullptr)) &&
-        writeRow(hit.scene->elementName(), hit.sceneIndex + 1,
+        writeRow(sceneRow, numbers.sceneNumber(hit.actIndex, hit.sceneIndex),
                  singleChildText(hit.scene->singleChild())) &&
-        writeRow(SpeechElement::tagName(), hit.speechIndex + 1, speaker);
+        writeRow(speechRow, numbers.speechNumber(hit.actIndex, hit.sceneIndex, hit.speechIndex),
+                 speaker);
     if (!written) return false;
     // A stage direction stands in no speech's lines, so it has no context rows.
     if (options.context > 0 && !hit.stage &&
-        !writeContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex))
+        !writeContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex, numbers))
         return false;
-    if (!writeLineRow(hit)) return false;
+    if (!writeLineRow(hit, numbers)) return false;
     if (options.context > 0 && !hit.stage) {
-        if (!writeContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex))) return false;
+        if (!writeContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex), numbers))
+            return false;
     }
     if (std::fputc('\n', output) == EOF) return failed();
     // A block written out earlier may have failed without a call here seeing it.
@@ -88,11 +96,16 @@ bool TextReportWriter::writeRow(const char* name, int number, const char* text) 
     return writeRowStart(name, number, ':') && writeText(text, std::strlen(text)) && writeLineEnd();
 }
 
-bool TextReportWriter::writeRowStart(const char* name, int number, char mark) {
+bool TextReportWriter::writeRowStart(const char* name, int number, char mark,
+                                     const char* citation) {
     errno = 0;
     // Each mark its own format: the rows are most of what a search writes.
-    if (std::fprintf(output, mark == ':' ? " %s %d: " : " %s %d- ", name, number) < 0)
-        return failed();
+    const int written =
+        citation == nullptr
+            ? std::fprintf(output, mark == ':' ? " %s %d: " : " %s %d- ", name, number)
+            : std::fprintf(output, mark == ':' ? " %s %d (%s): " : " %s %d (%s)- ", name, number,
+                           citation);
+    if (written < 0) return failed();
     return true;
 }
 
@@ -108,18 +121,23 @@ bool TextReportWriter::writeText(const char* text, std::size_t size) {
     return true;
 }
 
-bool TextReportWriter::writeLineRow(const LineHit& hit) {
+bool TextReportWriter::writeLineRow(const LineHit& hit, const PlayNumbering& numbers) {
     const char* text = hit.line->text();
+    const char* citation =
+        hit.stage ? nullptr
+                  : numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex);
+    if (!writeRowStart(hit.stage ? stageRow : lineRow, hit.lineIndex + 1, ':', citation))
+        return false;
     if (!options.colour || matches == nullptr) {
-        return writeRow(hit.line->elementName(), hit.lineIndex + 1, text);
+        return writeText(text, std::strlen(text)) && writeLineEnd();
     }
-    if (!writeRowStart(hit.line->elementName(), hit.lineIndex + 1, ':')) return false;
     errno = 0;
     if (!writeColouredMatches(output, text, std::strlen(text), hit, *matches)) return failed();
     return writeLineEnd();
 }
 
-bool TextReportWriter::writeContext(const LineHit& hit, int first, int last) {
+bool TextReportWriter::writeContext(const LineHit& hit, int first, int last,
+                                    const PlayNumbering& numbers) {
     if (first < 0) first = 0;
     const int lines = hit.speech->repeatedCount();
     if (last > lines) last = lines;
@@ -127,7 +145,8 @@ bool TextReportWriter::writeContext(const LineHit& hit, int first, int last) {
         const LineElement* line = hit.speech->repeatedAt(l);
         if (line == nullptr) continue;
         const char* text = line->text() != nullptr ? line->text() : "";
-        const bool written = writeRowStart(line->elementName(), l + 1, '-') &&
+        const char* citation = numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, l);
+        const bool written = writeRowStart(lineRow, l + 1, '-', citation) &&
                              writeText(text, std::strlen(text)) && writeLineEnd();
         if (!written) return false;
     }

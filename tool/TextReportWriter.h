@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "plays/PlayNumbering.h"
 #include "tool/FoundPlace.h"
 #include "tool/ReportOptions.h"
 #include "tool/ReportWriter.h"
@@ -30,7 +31,9 @@ public:
 
     /// The report of hit number `occurrence` in `play`, the play numbered `playNumber`; false
     /// when a write failed, and errorNumber() says why.
-    bool write(int occurrence, int playNumber, const PlayElement* play, const LineHit& hit);
+    /// `numbers` gives the places' numbers and the line's citation.
+    bool write(int occurrence, int playNumber, const PlayElement* play, const LineHit& hit,
+               const PlayNumbering& numbers = PlayNumbering::byPlace());
     /// One row, " NAME NUMBER: TEXT" and a line feed, the text up to its zero byte.
     bool writeRow(const char* name, int number, const char* text);
 
@@ -38,13 +41,14 @@ public:
 
 private:
     /// " NAME NUMBER" and the mark with its space.
-    bool writeRowStart(const char* name, int number, char mark);
+    /// With a citation (none: without), "NAME NUMBER (CITATION)" and the mark.
+    bool writeRowStart(const char* name, int number, char mark, const char* citation = nullptr);
     bool writeText(const char* text, std::size_t size);
     bool writeLineEnd();
     /// The found line's row, its matches wrapped when colour is asked for.
-    bool writeLineRow(const LineHit& hit);
+    bool writeLineRow(const LineHit& hit, const PlayNumbering& numbers);
     /// The context rows of the lines [first, last) of the hit's speech.
-    bool writeContext(const LineHit& hit, int first, int last);
+    bool writeContext(const LineHit& hit, int first, int last, const PlayNumbering& numbers);
     bool failed();
 
     std::FILE* output;

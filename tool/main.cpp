@@ -14,6 +14,7 @@
 #include "tool/DocumentTable.h"
 #include "tool/InterruptSignal.h"
 #include "tool/Pager.h"
+#include "tool/RecursivePaths.h"
 #include "tool/SearchOutput.h"
 #include "tool/SearchSession.h"
 #include "tool/SearchStringList.h"
@@ -107,10 +108,17 @@ int main(int argc, char** argv) {
             return finish(2, false);
         }
     }
-    const std::vector<const char*>& paths = commandLine.paths();
+    RecursivePaths expanded;
+    if (options.recursive) expanded.expand(commandLine.paths());
+    const std::vector<const char*>& paths =
+        options.recursive ? expanded.paths() : commandLine.paths();
     DocumentTable documents;
     documents.setProgress(!options.quiet);
     documents.bindAllText(options.match.allText);
+    documents.setBindingWarnings(options.warnings);
+    // A person is told why a file gave nothing to search; a script reading a pipe sees the bytes
+    // it always did, unless it asks.
+    documents.setNoPlayNotes(options.warnings || isatty(STDERR_FILENO) == 1);
     if (!documents.load(static_cast<int>(paths.size()), paths.data(), stderr,
                         options.jobs == 0 ? usableCores() : options.jobs))
         exitOutOfMemory();
