@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plays/PlayElement.h"
+#include "plays/PlayNumbering.h"
 #include "search/AllTextSearch.h"
 #include "search/LineHit.h"
 #include "search/MatchSpans.h"
@@ -14,7 +15,7 @@
 const char* CsvReportWriter::header() {
     return "search,number,play.number,play.path,play.title,act.number,act.title,scene.number,"
            "scene.title,speech.number,speech.speaker,speech.speakers,line.number,line.in_scene,"
-           "line.kind,line.text,line.matches\r\n";
+           "line.kind,line.text,line.n,line.matches\r\n";
 }
 
 bool CsvReportWriter::beginSearch(const char* string, std::size_t length, const MatchSpans& spans) {
@@ -38,11 +39,12 @@ bool CsvReportWriter::found(const FoundLine& line) {
     CsvText::appendNumber(row, line.playNumber);
     CsvText::appendField(row, line.path);
     CsvText::appendField(row, FoundPlace::singleChildText(line.play));
-    CsvText::appendNumber(row, hit.actIndex + 1);
+    const PlayNumbering& numbers = line.numbers();
+    CsvText::appendNumber(row, numbers.actNumber(hit.actIndex));
     CsvText::appendField(row, FoundPlace::singleChildText(hit.act));
-    CsvText::appendNumber(row, hit.sceneIndex + 1);
+    CsvText::appendNumber(row, numbers.sceneNumber(hit.actIndex, hit.sceneIndex));
     CsvText::appendField(row, FoundPlace::singleChildText(hit.scene));
-    CsvText::appendNumber(row, hit.speechIndex + 1);
+    CsvText::appendNumber(row, numbers.speechNumber(hit.actIndex, hit.sceneIndex, hit.speechIndex));
     CsvText::appendField(
         row, hit.stage ? FoundPlace::stageSpeaker() : FoundPlace::singleChildText(hit.speech));
     speakers.clear();
@@ -58,6 +60,9 @@ bool CsvReportWriter::found(const FoundLine& line) {
     const char* text = hit.line->text() != nullptr ? hit.line->text() : "";
     const std::size_t size = std::strlen(text);
     CsvText::appendField(row, text, size, false);
+    CsvText::appendField(row, hit.stage ? nullptr
+                                        : numbers.citation(hit.actIndex, hit.sceneIndex,
+                                                           hit.speechIndex, hit.lineIndex));
     row += ',';
     if (matches != nullptr) {
         MatchSpan span{};

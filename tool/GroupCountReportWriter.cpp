@@ -6,6 +6,7 @@
 
 #include "plays/ActElement.h"
 #include "plays/PlayElement.h"
+#include "plays/PlayNumbering.h"
 #include "plays/SceneElement.h"
 #include "search/LineHit.h"
 #include "tool/FoundLine.h"
@@ -83,9 +84,12 @@ bool GroupCountReportWriter::found(const FoundLine& line) {
     }
     const bool withAct = by != OutputOptions::CountBy::play;
     const bool withScene = by == OutputOptions::CountBy::scene;
+    const PlayNumbering& numbers = line.numbers();
+    const int act = numbers.actNumber(hit.actIndex);
+    const int scene = numbers.sceneNumber(hit.actIndex, hit.sceneIndex);
     key = std::to_string(line.playNumber);
-    if (withAct) key += ' ' + std::to_string(hit.actIndex + 1);
-    if (withScene) key += ' ' + std::to_string(hit.sceneIndex + 1);
+    if (withAct) key += ' ' + std::to_string(act);
+    if (withScene) key += ' ' + std::to_string(scene);
     count(key, [&](std::string& row) {
         const char* playTitle = FoundPlace::singleChildText(line.play);
         const char* actTitle = FoundPlace::singleChildText(hit.act);
@@ -100,22 +104,22 @@ bool GroupCountReportWriter::found(const FoundLine& line) {
             row += '}';
             if (withAct) {
                 row += ',';
-                appendPart(row, "act", hit.actIndex + 1, actTitle);
+                appendPart(row, "act", act, actTitle);
             }
             if (withScene) {
                 row += ',';
-                appendPart(row, "scene", hit.sceneIndex + 1, sceneTitle);
+                appendPart(row, "scene", scene, sceneTitle);
             }
             return;
         }
         row += "PLAY " + std::to_string(line.playNumber);
         const char* title = playTitle;
         if (withAct) {
-            row += ", ACT " + std::to_string(hit.actIndex + 1);
+            row += ", ACT " + std::to_string(act);
             title = actTitle;
         }
         if (withScene) {
-            row += ", SCENE " + std::to_string(hit.sceneIndex + 1);
+            row += ", SCENE " + std::to_string(scene);
             title = sceneTitle;
         }
         row += ": ";

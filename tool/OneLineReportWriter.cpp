@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plays/LineElement.h"
+#include "plays/PlayNumbering.h"
 #include "plays/SpeechElement.h"
 #include "search/AllTextSearch.h"
 #include "search/LineHit.h"
@@ -27,14 +28,16 @@ bool OneLineReportWriter::found(const FoundLine& line) {
     start.clear();
     start += line.path != nullptr ? line.path : std::to_string(line.playNumber);
     start += ':';
-    start += std::to_string(hit.actIndex + 1);
-    start += '.';
-    start += std::to_string(hit.sceneIndex + 1);
-    start += '.';
+    const PlayNumbering& numbers = line.numbers();
+    place.clear();
+    place += std::to_string(numbers.actNumber(hit.actIndex));
+    place += '.';
+    place += std::to_string(numbers.sceneNumber(hit.actIndex, hit.sceneIndex));
+    place += '.';
     speaker.clear();
     if (options.allText) {
-        place.collectSpeakers(hit);
-        place.joinSpeakers(hit, speaker);
+        speakers.collectSpeakers(hit);
+        speakers.joinSpeakers(hit, speaker);
     } else {
         const char* last = FoundPlace::singleChildText(hit.speech);
         speaker += last != nullptr ? last : FoundPlace::notFound();
@@ -48,18 +51,19 @@ bool OneLineReportWriter::found(const FoundLine& line) {
         for (int l = first; l < hit.lineIndex; ++l) {
             const LineElement* before = hit.speech->repeatedAt(l);
             if (before == nullptr) continue;
-            if (!writeRow(line, inScene - (hit.lineIndex - l), '-', before->text(), false))
+            if (!writeRow(line, l, inScene - (hit.lineIndex - l), '-', before->text(), false))
                 return false;
         }
     }
-    if (!writeRow(line, inScene, ':', hit.line->text(), true)) return false;
+    if (!writeRow(line, hit.stage ? -1 : hit.lineIndex, inScene, ':', hit.line->text(), true))
+        return false;
     if (context) {
         int last = options.contextEnd(hit.lineIndex);
         if (last > hit.speech->repeatedCount()) last = hit.speech->repeatedCount();
         for (int l = hit.lineIndex + 1; l < last; ++l) {
             const LineElement* after = hit.speech->repeatedAt(l);
             if (after == nullptr) continue;
-            if (!writeRow(line, inScene + (l - hit.lineIndex), '-', after->text(), false))
+            if (!writeRow(line, l, inScene + (l - hit.lineIndex), '-', after->text(), false))
                 return false;
         }
     }
@@ -68,12 +72,17 @@ bool OneLineReportWriter::found(const FoundLine& line) {
     return true;
 }
 
-bool OneLineReportWriter::writeRow(const FoundLine& line, int inScene, char mark, const char* text,
-                                   bool found) {
+bool OneLineReportWriter::writeRow(const FoundLine& line, int lineIndex, int inScene, char mark,
+                                   const char* text, bool found) {
     errno = 0;
     if (text == nullptr) text = "";
     const std::size_t size = std::strlen(text);
-    const std::string number = std::to_string(inScene);
+    const LineHit& hit = line.hit;
+    // A line that carries the edition's citation is cited by it alone.
+    const char* citation = lineIndex < 0 ? nullptr
+                                         : line.numbers().citation(hit.actIndex, hit.sceneIndex,
+                                                                   hit.speechIndex, lineIndex);
+    const std::string number = citation != nullptr ? citation : place + std::to_string(inScene);
     const bool written = std::fwrite(start.data(), 1, start.size(), output) == start.size() &&
                          std::fwrite(number.data(), 1, number.size(), output) == number.size() &&
                          std::fputc(mark, output) != EOF &&

@@ -12,7 +12,8 @@
 struct LineHit;
 
 /// Writes `PATH:ACT.SCENE.LINE:SPEAKER: TEXT` and a line feed for each found line, LINE its
-/// number within its scene (LineHit::inScene), SPEAKER the last of the speech's speakers (all of
+/// number within its scene (LineHit::inScene), or the edition's citation of a line that has one
+/// (a TEI line's `n`) in place of ACT.SCENE.LINE, SPEAKER the last of the speech's speakers (all of
 /// them, joined by " & ", with all text; "(stage direction)" for a stage direction), TEXT the
 /// line's own. Without paths, PATH is the play's number. With colour, the matched bytes of TEXT
 /// are wrapped in bold red; with context, the lines around the found one in its speech come as
@@ -31,16 +32,19 @@ public:
     int errorNumber() const override { return error; }
 
 private:
-    /// The row of line `text` at number `inScene` of the hit's scene, its place marked `mark`;
+    /// The row of line `text`, line `lineIndex` of the hit's speech (-1: a stage direction) and
+    /// number `inScene` of its scene, its place marked `mark`;
     /// the found line's own row (`found`) is coloured when asked.
-    bool writeRow(const FoundLine& line, int inScene, char mark, const char* text, bool found);
+    bool writeRow(const FoundLine& line, int lineIndex, int inScene, char mark, const char* text,
+                  bool found);
     bool failed();
 
     std::FILE* output;
     ReportOptions options;
     const MatchSpans* matches = nullptr;
-    FoundPlace place;
-    std::string start;  ///< `PATH:ACT.SCENE.` of the row being written
+    FoundPlace speakers;
+    std::string start;  ///< `PATH:` of the row being written
+    std::string place;  ///< `ACT.SCENE.` of the row being written
     std::string speaker;
     int error = 0;
 };
