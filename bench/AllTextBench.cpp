@@ -105,8 +105,10 @@ int main(int argc, char** argv) {
     writers.setPaths(slotPaths);
     writers.setLineMaps(plainTable.lineMaps());
     const Form forms[] = {
-        {"--all-text", &all, nullptr},         {"--oneline", &writers, &oneLine},
-        {"--count-by=play", &writers, &byPlay}, {"--count-by=speaker", &writers, &bySpeaker},
+        {"--all-text", &all, nullptr},
+        {"--oneline", &writers, &oneLine},
+        {"--count-by=play", &writers, &byPlay},
+        {"--count-by=speaker", &writers, &bySpeaker},
         {"--csv", &writers, &csv},
     };
     const char* const strings[] = {"zyzzyva", "quincunx", "the", "Enter"};

@@ -262,20 +262,22 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     int occurrence = 0;
     int playsFound = 0;
     bool stopped = false;
-    // All text is searched through the tree and its side elements: no map or copy is needed.
-    allText.reset();
+    // All text is searched through the maps and the side elements beside the trees, or, folded
+    // or joined, through the trees: no copy is made. One search object keeps the side
+    // elements' places from one search to the next.
     if (matcher != nullptr && options.allText) {
-        allText.reset(new (std::nothrow) AllTextSearch(folder, options.acrossLines, *matcher,
-                                                       speakers.active() ? &speakers : nullptr));
+        if (allText == nullptr) {
+            allText.reset(new (std::nothrow) AllTextSearch(
+                folder, options.acrossLines, speakers.active() ? &speakers : nullptr));
+        }
         if (allText == nullptr) {
             end = Ending::outOfMemory;
             return endSearch(0, 0, false);
         }
+        allText->setMatcher(*matcher);
     }
     const bool copying = options.needsCopy() && !options.allText;
-    if (matcher != nullptr && viaMaps && !copying && !options.allText && givenMaps == nullptr &&
-        !mapped)
-        mapPlays();
+    if (matcher != nullptr && viaMaps && !copying && givenMaps == nullptr && !mapped) mapPlays();
     if (matcher != nullptr && viaMaps && copying && !copied) copyPlays();
     const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
     const SpeakerFilter* filter = speakers.active() ? &speakers : nullptr;
@@ -297,8 +299,9 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         };
         bool whole = true;
         const auto slot = static_cast<std::size_t>(d);
-        if (allText != nullptr) {
-            whole = allText->run(play, reportHit);
+        if (matcher != nullptr && options.allText) {
+            const LineMap* map = viaMaps && table != nullptr ? &table[d] : nullptr;
+            whole = allText->run(play, d, map, reportHit);
         } else if (copying && viaMaps && copies != nullptr && copies[slot].built()) {
             whole = copies[slot].forEachHit(*matcher, filter, reportHit);
         } else if (copying && viaMaps && inPlace != nullptr && inPlace[slot] && table != nullptr &&

@@ -182,7 +182,7 @@ private:
     bool copied = false;
     TextCopy scratch;      ///< One speech at a time, for the walk without copies.
     TextCopy spanScratch;  ///< The speech of a hit whose spans are asked for.
-    /// The search of all text running, with its matcher; none otherwise.
+    /// The search of all text, made at the first one; none until then.
     std::unique_ptr<AllTextSearch> allText;
     MatcherSpans matcherSpans;  ///< The writers' spans, with matching options.
     /// Owned, one per slot (LineMap::newArray); none until the first search, and none for good

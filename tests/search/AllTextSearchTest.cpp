@@ -1,6 +1,6 @@
-// The search of all text: each found line's place, number in its scene, kind and speakers, over
-// a play of our own with passages at play level and in an act, an induction made of scenes,
-// stage directions in scenes and speeches, and a speech of three.
+// The search of all text, through the maps and through the tree: each found line's place, number in
+// its scene, kind and speakers, over a play of our own with passages at play level and in an act,
+// an induction made of scenes, stage directions in scenes and speeches, and a speech of three.
 #include "search/AllTextSearch.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +148,10 @@ TEST(AllTextSearch, EveryFoundLineHasItsPlaceKindAndSpeakers) {
         session.setReportWriter(&recorder);
         session.search(c.needle, std::string(c.needle).size());
         EXPECT_EQ(recorder.rows, c.rows) << c.needle << (c.allText ? " with all text" : "");
+        // The tree walked as a whole finds the same, in the same places.
+        recorder.rows.clear();
+        session.searchLineByLine(c.needle, std::string(c.needle).size());
+        EXPECT_EQ(recorder.rows, c.rows) << c.needle << " line by line";
     }
 }
 
