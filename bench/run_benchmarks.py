@@ -18,8 +18,11 @@ share of the files, against one process loading them all.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
                                     [--jobs 1,2,4,8] [--jobs-only] [--growth-only | --no-growth]
+                                    [--all-text-only]
 
-Last come the growth figures of growth.py: the matching options over hostile shapes of doubling
+Then all_text_bench on the largest corpus: loading with --all-text against loading without it,
+and each of --all-text, --oneline, --count-by and --csv against the default search of the same
+string (--all-text-only runs it alone). Last come the growth figures of growth.py: the matching options over hostile shapes of doubling
 size, with the growth of the search time per doubling.
 
 What it needs beyond the tool's build (time, gnuplot, xmlstarlet as a peer): scripts/install-deps
@@ -64,7 +67,7 @@ def build():
     sh("cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DPLAYSEARCH_BENCH=ON",
        "-DPLAYSEARCH_TESTS=OFF", stdout=subprocess.DEVNULL)
     sh("cmake", "--build", BUILD, "-j", str(min(4, os.cpu_count() or 1)), "--target", "playsearch",
-       "make_corpus", "expat_floor", "search_floor", stdout=subprocess.DEVNULL)
+       "make_corpus", "expat_floor", "search_floor", "all_text_bench", stdout=subprocess.DEVNULL)
 
 
 def binary(name):
@@ -243,6 +246,16 @@ def print_jobs(name, workers, times):
                                                        split / jobs))
 
 
+def all_text(files, runs):
+    """all_text_bench over `files`: loading with all text against loading without it, and each
+    form of a citable place (--all-text, --oneline, --count-by, --csv) against the default search
+    and report of the same string, in one process, runs interleaved."""
+    print("\nall text and the citable place, %d plays (ratios against the default, same run):" %
+          len(files))
+    sys.stdout.flush()
+    subprocess.run([binary("all_text_bench"), "--runs", str(max(runs, 7))] + files, check=True)
+
+
 def inputs_empty(inputs):
     path = os.path.join(inputs, "empty")
     if not os.path.exists(path):
@@ -277,6 +290,8 @@ def main():
                         help="measure only the growth over the hostile shapes of growth.py")
     parser.add_argument("--no-growth", action="store_true",
                         help="leave out the growth over the hostile shapes")
+    parser.add_argument("--all-text-only", action="store_true",
+                        help="measure only all_text_bench on the largest corpus of --plays")
     args = parser.parse_args()
     workers = [int(n) for n in args.jobs.split(",") if n]
     if workers and workers[0] != 1:
@@ -291,6 +306,10 @@ def main():
     largest = max(int(c) for c in args.plays.split(","))
     if args.growth_only:
         growth.report(growth.measure(binary("playsearch"), min(args.runs, 3), 10.0, inputs))
+        shutil.rmtree(inputs)
+        return
+    if args.all_text_only:
+        all_text(corpus(largest, args.workdir), args.runs)
         shutil.rmtree(inputs)
         return
     if args.jobs_only:
@@ -395,6 +414,7 @@ def main():
                                                  r["hostile_per_mb"] / mean))
     if jobs_times is not None:
         print_jobs("%d plays" % largest, workers, jobs_times)
+    all_text(corpus(largest, args.workdir), args.runs)
     if growth_rows is not None:
         growth.report(growth_rows)
     if args.plot:
