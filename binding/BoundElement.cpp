@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "binding/ChildSlots.h"
 #include "binding/TextRoom.h"
 
 namespace {
@@ -28,26 +29,13 @@ constexpr std::size_t slotSize = sizeof(void*);  // one child pointer, or the co
 // gigabytes of its own.
 constexpr std::uint32_t deepestSkip = (1u << 25) - 1;
 
-// The room of a child array with `used` slots, derived from the count so that the element needs
-// no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
-// them), each step a third or a half more. Asked at every child, so without a loop. Never one
-// slot: with the three words before it, that block would have an element's size, and an array
-// given back would place the next element before the ones already made.
-std::size_t slotCapacity(std::size_t used) {
-    if (used <= 2) return 2;
-    const std::size_t below = used - 1;
-    // The highest power of two that is less than `used`.
-    const std::size_t power = std::size_t{1} << (sizeof(unsigned long long) * CHAR_BIT - 1 -
-                                                 static_cast<unsigned>(__builtin_clzll(below)));
-    return used <= power + power / 2 ? power + power / 2 : 2 * power;
-}
-
 }  // namespace
 
 // The layout the memory figures rest on (see the fields and doc/performance.md).
 static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 32, "an element grew");
 
 BoundElement::~BoundElement() {
+    static_assert(headerSlots == childArrayHeaderWords, "the array's words counted alike");
     BoundElement** children = childSlots();
     if (children != nullptr) {
         const std::int32_t count = countIn(children);
@@ -58,7 +46,7 @@ BoundElement::~BoundElement() {
     if (children != nullptr) {
         documentContext().storage().release(
             children - headerSlots,
-            (headerSlots + slotCapacity(1 + static_cast<std::size_t>(countIn(children)))) *
+            (headerSlots + childSlotCapacity(1 + static_cast<std::size_t>(countIn(children)))) *
                 slotSize);
     }
 }
@@ -71,16 +59,16 @@ void BoundElement::destroy(BoundElement* element) {
     storage.release(element, sizeof(BoundElement));
 }
 
-std::uint32_t BoundElement::heldBytes() const {
+inline std::uint32_t BoundElement::heldBytes() const {
     // Behind the text there is always a zero byte: counted once the close appended it, and
     // written after every piece before.
     if (textPointer() == nullptr) return 0;
     return textTerminated != 0 ? textLength : textLength + 1;
 }
 
-std::uint32_t BoundElement::textRoom() const { return roomFor(heldBytes(), textExact != 0); }
+inline std::uint32_t BoundElement::textRoom() const { return roomFor(heldBytes(), textExact != 0); }
 
-std::uint32_t BoundElement::roomFor(std::uint32_t bytes, bool exact) const {
+inline std::uint32_t BoundElement::roomFor(std::uint32_t bytes, bool exact) const {
     if (bytes == 0) return 0;
     const bool exactPlace = textInLineRegion != 0;
     return exact ? exactTextRoom(bytes, exactPlace) : growingTextRoom(bytes, exactPlace);
@@ -228,6 +216,10 @@ void BoundElement::makeTextExact() {
     // larger one stays, in the growing form. Only a text of more than 64 bytes in a block of its
     // own has a growing form that differs, so a line text stays where it stands.
     if (textExact != 0) return;
+    if (textInLineRegion != 0 || heldBytes() <= 64) {
+        textExact = 1;  // the two forms are the same
+        return;
+    }
     const std::uint32_t growing = roomFor(heldBytes(), false);
     const std::uint32_t exact = roomFor(heldBytes(), true);
     if (growing != exact) {
@@ -243,9 +235,9 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t used =
         children != nullptr ? 1 + static_cast<std::size_t>(countIn(children)) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
-    const std::size_t room = children != nullptr ? slotCapacity(used) : 0;
+    const std::size_t room = children != nullptr ? childSlotCapacity(used) : 0;
     if (children != nullptr && wanted <= room) return true;
-    const std::size_t capacity = slotCapacity(wanted);
+    const std::size_t capacity = childSlotCapacity(wanted);
     // The block holds the text and the count, then the slots; all of them move with it.
     void* block = children != nullptr ? static_cast<void*>(children - headerSlots) : nullptr;
     void* grownBlock = documentContext().storage().resize(block, (headerSlots + room) * slotSize,

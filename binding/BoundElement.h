@@ -132,9 +132,12 @@ protected:
         } else {
             up.context = context != nullptr ? context : &DocumentContext::standalone();
         }
-        // On the general heap a line text is a block like any other.
-        if (textPlace == TextPlace::lineRegion && documentContext().storage().pooled())
-            textInLineRegion = 1;
+        if (textPlace == TextPlace::lineRegion) {
+            // On the general heap a line text is a block like any other.
+            if (documentContext().storage().pooled()) textInLineRegion = 1;
+            // Only a type without child types keeps its text there, so it keeps its text.
+            textChoiceMade = 1;
+        }
     }
 
 private:
@@ -148,7 +151,7 @@ private:
     void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
     /// The words before the single child's slot: the context, the text, then the number of
-    /// repeated children.
+    /// repeated children (ChildSlots.h counts them too).
     static constexpr int headerSlots = 3;
     static DocumentContext* contextIn(BoundElement* const* slots) {
         DocumentContext* context = nullptr;
@@ -228,7 +231,7 @@ private:
         /// single child (or none), slots 1 to the count the repeated children in document order.
         /// The block begins with three words before slot 0: the document's context, the text,
         /// moved there from `text` with the first child, and the count. The room follows from
-        /// the count (slotCapacity).
+        /// the count (ChildSlots.h).
         BoundElement** children;
     } held;
     std::uint32_t textLength;
