@@ -34,8 +34,6 @@ import sys
 import tempfile
 import time
 
-import growth
-
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
 # The absent strings: one with rare bytes at its ends, and two with common bytes at both ends
@@ -278,6 +276,7 @@ def main():
     parser.add_argument("--no-growth", action="store_true",
                         help="leave out the growth over the hostile shapes")
     args = parser.parse_args()
+    import growth  # which takes its helpers from here
     workers = [int(n) for n in args.jobs.split(",") if n]
     if workers and workers[0] != 1:
         workers.insert(0, 1)
