@@ -5,8 +5,7 @@
 
 #include "tool/JsonText.h"
 
-bool CountReportWriter::beginSearch(const char* string, std::size_t length,
-                                    const MatchSpans& /*spans*/) {
+bool CountReportWriter::beginSearch(const char* string, std::size_t length) {
     if (json) {
         record = "{\"search\":";
         JsonText::appendSearchString(record, string, length);

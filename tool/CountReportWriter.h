@@ -14,7 +14,7 @@ public:
     /// Writes to `output`, which is kept, not owned; `json` chooses the JSON form.
     CountReportWriter(std::FILE* output, bool json) : output(output), json(json) {}
 
-    bool beginSearch(const char* string, std::size_t length, const MatchSpans& spans) override;
+    bool beginSearch(const char* string, std::size_t length) override;
     bool found(const FoundLine& /*line*/) override { return true; }
     bool endSearch(int count) override;
 

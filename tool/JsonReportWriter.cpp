@@ -9,8 +9,7 @@
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
-#include "search/MatchSpans.h"
-#include "tool/FoundLine.h"
+#include "search/FoundLine.h"
 #include "tool/JsonText.h"
 
 namespace {
@@ -34,19 +33,14 @@ void appendPart(std::string& out, const char* key, int number, const BoundElemen
 
 }  // namespace
 
-bool JsonReportWriter::beginSearch(const char* string, std::size_t length,
-                                   const MatchSpans& spans) {
-    matches = &spans;
+bool JsonReportWriter::beginSearch(const char* string, std::size_t length) {
     search = "{\"search\":";
     JsonText::appendSearchString(search, string, length);
     search += ",\"number\":";
     return true;
 }
 
-bool JsonReportWriter::endSearch(int /*count*/) {
-    matches = nullptr;
-    return true;
-}
+bool JsonReportWriter::endSearch(int /*count*/) { return true; }
 
 bool JsonReportWriter::found(const FoundLine& line) {
     const LineHit& hit = line.hit;
@@ -88,27 +82,20 @@ bool JsonReportWriter::found(const FoundLine& line) {
     const std::size_t size = std::strlen(text);
     JsonText::appendString(record, text, size);
     record += ",\"matches\":[";
-    if (matches != nullptr) {
-        MatchSpan span{};
-        std::size_t from = 0;
-        bool first = true;
-        while (from <= size && matches->next(hit, from, span)) {
-            if (!first) record += ',';
-            first = false;
-            record += '[';
-            JsonText::appendNumber(record, static_cast<long long>(span.begin));
-            record += ',';
-            JsonText::appendNumber(record, static_cast<long long>(span.end));
-            record += ']';
-            from = span.end > from ? span.end : from + 1;
-        }
+    for (std::size_t i = 0; i < line.spanCount; ++i) {
+        if (i > 0) record += ',';
+        record += '[';
+        JsonText::appendNumber(record, static_cast<long long>(line.spans[i].begin));
+        record += ',';
+        JsonText::appendNumber(record, static_cast<long long>(line.spans[i].end));
+        record += ']';
     }
     record += ']';
     if (options.context >= 0) {
         record += ",\"before\":[";
-        appendContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex);
+        appendContext(hit, line.contextBegin, hit.lineIndex);
         record += "],\"after\":[";
-        appendContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex));
+        appendContext(hit, hit.lineIndex + 1, line.contextEnd);
         record += ']';
     }
     record += "}}\n";

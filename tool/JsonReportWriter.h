@@ -24,9 +24,11 @@ public:
     explicit JsonReportWriter(std::FILE* output, const ReportOptions& options = ReportOptions())
         : output(output), options(options) {}
 
-    bool beginSearch(const char* string, std::size_t length, const MatchSpans& spans) override;
+    bool beginSearch(const char* string, std::size_t length) override;
     bool found(const FoundLine& line) override;
     bool endSearch(int count) override;
+    bool spansWanted() const override { return true; }
+    int contextLines() const override { return options.context; }
 
     int errorNumber() const override { return error; }
 
@@ -35,7 +37,6 @@ private:
 
     std::FILE* output;
     ReportOptions options;
-    const MatchSpans* matches = nullptr;
     std::string record;  ///< The object being written, its room kept from one to the next.
     std::string search;  ///< `{"search":S,"number":` for the search under way.
     /// The parts that stay the same from one found line to the next of the same play, act or

@@ -11,9 +11,7 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
-#include "search/LineHit.h"
-#include "search/MatchSpans.h"
-#include "tool/FoundLine.h"
+#include "search/FoundLine.h"
 
 namespace {
 
@@ -28,27 +26,19 @@ const char* singleChildText(const BoundElement* child) {
 
 }  // namespace
 
-bool TextReportWriter::beginSearch(const char* /*string*/, std::size_t /*length*/,
-                                   const MatchSpans& spans) {
-    matches = &spans;
-    return true;
-}
+bool TextReportWriter::beginSearch(const char* /*string*/, std::size_t /*length*/) { return true; }
 
-bool TextReportWriter::found(const FoundLine& line) {
-    return write(line.occurrence, line.playNumber, line.play, line.hit);
-}
+bool TextReportWriter::found(const FoundLine& line) { return write(line); }
 
-bool TextReportWriter::endSearch(int /*count*/) {
-    matches = nullptr;
-    return true;
-}
+bool TextReportWriter::endSearch(int /*count*/) { return true; }
 
-bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* play,
-                             const LineHit& hit) {
+bool TextReportWriter::write(const FoundLine& line) {
+    const LineHit& hit = line.hit;
+    const PlayElement* play = line.play;
     errno = 0;
-    if (std::fprintf(output, "FOUND OCCURANCE number %d:\n", occurrence) < 0) return failed();
+    if (std::fprintf(output, "FOUND OCCURANCE number %d:\n", line.occurrence) < 0) return failed();
     const bool written =
-        writeRow(play->elementName(), playNumber, singleChildText(play->singleChild())) &&
+        writeRow(play->elementName(), line.playNumber, singleChildText(play->singleChild())) &&
         writeRow(hit.act->elementName(), hit.actIndex + 1,
                  singleChildText(hit.act->singleChild())) &&
         writeRow(hit.scene->elementName(), hit.sceneIndex + 1,
@@ -56,13 +46,9 @@ bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* 
         writeRow(hit.speech->elementName(), hit.speechIndex + 1,
                  singleChildText(hit.speech->singleChild()));
     if (!written) return false;
-    if (options.context > 0 &&
-        !writeContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex))
-        return false;
-    if (!writeLineRow(hit)) return false;
-    if (options.context > 0) {
-        if (!writeContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex))) return false;
-    }
+    if (options.context > 0 && !writeContext(hit, line.contextBegin, hit.lineIndex)) return false;
+    if (!writeLineRow(line)) return false;
+    if (options.context > 0 && !writeContext(hit, hit.lineIndex + 1, line.contextEnd)) return false;
     if (std::fputc('\n', output) == EOF) return failed();
     // A block written out earlier may have failed without a call here seeing it.
     if (std::ferror(output) != 0) return failed();
@@ -93,28 +79,25 @@ bool TextReportWriter::writeText(const char* text, std::size_t size) {
     return true;
 }
 
-bool TextReportWriter::writeLineRow(const LineHit& hit) {
+bool TextReportWriter::writeLineRow(const FoundLine& line) {
+    const LineHit& hit = line.hit;
     const char* text = hit.line->text();
-    if (!options.colour || matches == nullptr) {
+    if (!options.colour || line.spans == nullptr) {
         return writeRow(hit.line->elementName(), hit.lineIndex + 1, text);
     }
     if (!writeRowStart(hit.line->elementName(), hit.lineIndex + 1, ':')) return false;
     const std::size_t size = std::strlen(text);
     std::size_t shown = 0;  // bytes of the text written so far
-    std::size_t from = 0;   // where the next match is looked for
-    MatchSpan span{};
-    while (from <= size && matches->next(hit, from, span)) {
-        // Only spans that hold bytes and lie past what is written are wrapped: a matcher's empty
-        // or stray span must neither hold the line up nor repeat its bytes.
-        if (span.end > span.begin && span.begin >= shown && span.end <= size) {
-            const bool written = writeText(text + shown, span.begin - shown) &&
-                                 writeText(colourOn, sizeof colourOn - 1) &&
-                                 writeText(text + span.begin, span.end - span.begin) &&
-                                 writeText(colourOff, sizeof colourOff - 1);
-            if (!written) return false;
-            shown = span.end;
-        }
-        from = span.end > from ? span.end : from + 1;
+    for (std::size_t i = 0; i < line.spanCount; ++i) {
+        const MatchSpan& span = line.spans[i];
+        // An empty span has no bytes to wrap.
+        if (span.end <= span.begin || span.begin < shown || span.end > size) continue;
+        const bool written = writeText(text + shown, span.begin - shown) &&
+                             writeText(colourOn, sizeof colourOn - 1) &&
+                             writeText(text + span.begin, span.end - span.begin) &&
+                             writeText(colourOff, sizeof colourOff - 1);
+        if (!written) return false;
+        shown = span.end;
     }
     return writeText(text + shown, size - shown) && writeLineEnd();
 }

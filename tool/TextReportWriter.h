@@ -22,13 +22,14 @@ public:
     explicit TextReportWriter(std::FILE* output, const ReportOptions& options = ReportOptions())
         : output(output), options(options) {}
 
-    bool beginSearch(const char* string, std::size_t length, const MatchSpans& spans) override;
+    bool beginSearch(const char* string, std::size_t length) override;
     bool found(const FoundLine& line) override;
     bool endSearch(int count) override;
+    bool spansWanted() const override { return options.colour; }
+    int contextLines() const override { return options.context; }
 
-    /// The report of hit number `occurrence` in `play`, the play numbered `playNumber`; false
-    /// when a write failed, and errorNumber() says why.
-    bool write(int occurrence, int playNumber, const PlayElement* play, const LineHit& hit);
+    /// The report of a found line; false when a write failed, and errorNumber() says why.
+    bool write(const FoundLine& line);
     /// One row, " NAME NUMBER: TEXT" and a line feed, the text up to its zero byte.
     bool writeRow(const char* name, int number, const char* text);
 
@@ -40,14 +41,13 @@ private:
     bool writeText(const char* text, std::size_t size);
     bool writeLineEnd();
     /// The found line's row, its matches wrapped when colour is asked for.
-    bool writeLineRow(const LineHit& hit);
+    bool writeLineRow(const FoundLine& line);
     /// The context rows of the lines [first, last) of the hit's speech.
     bool writeContext(const LineHit& hit, int first, int last);
     bool failed();
 
     std::FILE* output;
     ReportOptions options;
-    const MatchSpans* matches = nullptr;  ///< Of the search under way; none outside one.
     int error = 0;
 };
 

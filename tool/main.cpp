@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
 #include <unistd.h>
 
+#include "search/Search.h"
 #include "tool/CommandLine.h"
 #include "tool/DocumentTable.h"
 #include "tool/SearchOutput.h"
@@ -96,13 +99,19 @@ int main(int argc, char** argv) {
                      strings.failedPath(), std::strerror(strings.errorNumber()));
         return finish(2, false);
     }
+    // Each string is made into its search here, as the session will search it, and the search
+    // is kept for it: a pattern is compiled once.
+    std::vector<std::unique_ptr<Search>> prepared;
     for (std::size_t i = 0; i < strings.count(); ++i) {
         const std::string& string = strings.at(i);
-        if (!SearchSession::checkSearchString(string.data(), string.size(), options.match,
-                                              reason)) {
+        const std::size_t length = SearchSession::searchedLength(string.data(), string.size());
+        std::unique_ptr<Search> search =
+            Search::create(string.data(), length, options.match, reason);
+        if (search == nullptr && !reason.empty()) {
             std::fprintf(stderr, "playsearch: bad regular expression: %s\n", reason.c_str());
             return finish(2, false);
         }
+        prepared.push_back(std::move(search));
     }
     const std::vector<const char*>& paths = commandLine.paths();
     DocumentTable documents;
@@ -115,6 +124,7 @@ int main(int argc, char** argv) {
         SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout,
                               options.match, stderr);
         session.setLineMaps(documents.lineMaps());
+        for (std::unique_ptr<Search>& search : prepared) session.addPrepared(std::move(search));
         session.setPaths(paths.data());
         const bool colour =
             SearchOutput::colourWanted(options.output.colour, isatty(STDOUT_FILENO) == 1,

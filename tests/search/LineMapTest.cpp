@@ -71,7 +71,7 @@ using Found = std::vector<std::tuple<int, int, int, int, const LineElement*>>;
 Found viaMap(const LineMap& map, const std::string& needle) {
     Found found;
     const LiteralMatcher matcher(needle.c_str(), needle.size(), false);
-    map.forEachHit(matcher, nullptr, [&](const LineMap::Hit& hit) {
+    map.forEachHit(matcher, nullptr, [&](const LineHit& hit) {
         found.emplace_back(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex, hit.line);
         return true;
     });
@@ -81,7 +81,7 @@ Found viaMap(const LineMap& map, const std::string& needle) {
 Found viaWalk(const PlayElement* play, const std::string& needle) {
     Found found;
     const LiteralMatcher matcher(needle.c_str(), needle.size(), false);
-    LineMap::walk(play, matcher, nullptr, [&](const LineMap::Hit& hit) {
+    LineMap::walk(play, matcher, nullptr, [&](const LineHit& hit) {
         found.emplace_back(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex, hit.line);
         return true;
     });
