@@ -8,7 +8,7 @@
 bool CountReportWriter::beginSearch(const char* string, std::size_t length) {
     if (json) {
         record = "{\"search\":";
-        JsonText::appendSearchString(record, string, length);
+        JsonText::appendBytes(record, string, length);
         record += ",\"count\":";
     }
     return true;

@@ -35,7 +35,7 @@ void appendPart(std::string& out, const char* key, int number, const BoundElemen
 
 bool JsonReportWriter::beginSearch(const char* string, std::size_t length) {
     search = "{\"search\":";
-    JsonText::appendSearchString(search, string, length);
+    JsonText::appendBytes(search, string, length);
     search += ",\"number\":";
     return true;
 }
@@ -48,7 +48,8 @@ bool JsonReportWriter::found(const FoundLine& line) {
         playPart = ",\"play\":{\"number\":";
         JsonText::appendNumber(playPart, line.playNumber);
         playPart += ",\"path\":";
-        JsonText::appendString(playPart, line.path);
+        // A path is any bytes the system allows, not the parser's UTF-8.
+        JsonText::appendBytes(playPart, line.path);
         playPart += ",\"title\":";
         JsonText::appendString(playPart, singleChildText(line.play->singleChild()));
         playPart += '}';

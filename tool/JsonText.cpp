@@ -35,8 +35,16 @@ void JsonText::appendString(std::string& out, const char* text, std::size_t size
     appendEscaped(out, text, size);
 }
 
-void JsonText::appendSearchString(std::string& out, const char* text, std::size_t size) {
+void JsonText::appendBytes(std::string& out, const char* text, std::size_t size) {
     appendEscaped(out, text, size);
+}
+
+void JsonText::appendBytes(std::string& out, const char* text) {
+    if (text == nullptr) {
+        out += "null";
+        return;
+    }
+    appendEscaped(out, text, std::strlen(text));
 }
 
 void JsonText::appendEscaped(std::string& out, const char* text, std::size_t size) {

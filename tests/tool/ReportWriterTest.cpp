@@ -180,6 +180,33 @@ TEST(JsonReports, EachFoundLineParsesBackWithItsPlace) {
     EXPECT_NE(text.find("\"text\":\"a\\nwind\""), std::string::npos);
 }
 
+// A path is any bytes: one that is not UTF-8 gives valid JSON, each maximal invalid sequence one
+// U+FFFD, whatever else it holds.
+TEST(JsonReports, PathThatIsNotUtf8) {
+    const Plays plays;
+    struct Case {
+        const char* path;
+        std::string shown;
+    } cases[] = {
+        {"\xFF.xml", "\xEF\xBF\xBD.xml"},
+        {"\x01\xFF.xml", "\x01\xEF\xBF\xBD.xml"},
+        {"caf\xC3.xml", "caf\xEF\xBF\xBD.xml"},
+        {"caf\xC3\xA9.xml", "caf\xC3\xA9.xml"},
+    };
+    for (const Case& c : cases) {
+        CapturedStream out;
+        JsonReportWriter writer(out.get());
+        const char* paths[3] = {c.path, "gone.xml", "b.xml"};
+        SearchSession session(plays.slots(), 3, nullptr, out.get());
+        session.setReportWriter(&writer);
+        session.setPaths(paths);
+        ASSERT_GT(session.search("one", 3), 0);
+        const std::vector<Json> objects = jsonLines(out.contents());
+        ASSERT_FALSE(objects.empty());
+        EXPECT_EQ(objects[0]["play"]["path"], c.shown) << out.contents();
+    }
+}
+
 TEST(JsonReports, ContextArraysWheneverContextIsAsked) {
     const Plays plays;
     struct Case {
