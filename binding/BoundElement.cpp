@@ -22,15 +22,11 @@ bool sameName(const char* name, const char* expected) {
     return false;
 }
 
-// The storage hands out blocks in steps of 8 bytes, so a text's room is rounded up to that.
-std::uint32_t roomFor(std::uint32_t needed) {
-    return needed > UINT32_MAX - 7 ? needed : (needed + 7) & ~static_cast<std::uint32_t>(7);
-}
+constexpr std::size_t slotSize = sizeof(void*);  // one child pointer, or the count before them
 
-constexpr std::size_t slotSize = sizeof(void*);  // one child pointer
-
-// Skip depths saturate here rather than wrap; two billion open tags are beyond any parser's memory.
-constexpr std::uint32_t deepestSkip = (1u << 31) - 1;
+// Skip depths saturate here rather than wrap: 134 million open tags would take the parser
+// gigabytes of its own.
+constexpr std::uint32_t deepestSkip = (1u << 27) - 1;
 
 // The room of a child array with `used` slots, derived from the count so that the element needs
 // no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
@@ -47,14 +43,15 @@ std::size_t slotCapacity(std::size_t used) {
 }  // namespace
 
 // The layout the memory figures rest on (see the fields and doc/performance.md).
-static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 56, "an element grew");
+static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 48, "an element grew");
 
 BoundElement::~BoundElement() {
     if (children != nullptr) {
-        for (std::int32_t i = 1; i <= repeatedElementCount; ++i) destroy(children[i]);
+        const std::int32_t count = countIn(children);
+        for (std::int32_t i = 1; i <= count; ++i) destroy(children[i]);
         destroy(children[0]);
         context->storage().release(
-            children, slotCapacity(1 + static_cast<std::size_t>(repeatedElementCount)) * slotSize);
+            children - 1, (1 + slotCapacity(1 + static_cast<std::size_t>(count))) * slotSize);
     }
     releaseText();
 }
@@ -67,12 +64,27 @@ void BoundElement::destroy(BoundElement* element) {
     storage.release(element, sizeof(BoundElement));
 }
 
+std::uint32_t BoundElement::heldBytes() const {
+    // Behind the text there is always a zero byte: counted once the close appended it, and
+    // written after every piece before.
+    if (textBytes == nullptr) return 0;
+    return textTerminated != 0 ? textLength : textLength + 1;
+}
+
+std::uint32_t BoundElement::textRoom() const { return roomFor(heldBytes(), textExact != 0); }
+
+std::uint32_t BoundElement::roomFor(std::uint32_t bytes, bool exact) const {
+    if (bytes == 0) return 0;
+    const bool exactPlace = textInLineRegion != 0;
+    return exact ? exactTextRoom(bytes, exactPlace) : growingTextRoom(bytes, exactPlace);
+}
+
 void BoundElement::releaseText() {
     if (textBytes == nullptr) return;
     if (textInLineRegion != 0) {
-        context->storage().releaseLineText(textBytes, textCapacity);
+        context->storage().releaseLineText(textBytes, textRoom());
     } else {
-        context->storage().release(textBytes, textCapacity);
+        context->storage().release(textBytes, textRoom());
     }
 }
 
@@ -88,15 +100,15 @@ BoundElement* BoundElement::openChild(const char* name) {
     // Repeated first: a name that matched both child types makes a repeated child.
     if (isRepeatedChildName(name)) {
         BoundElement* child = createRepeatedChild();
-        if (child == nullptr || repeatedElementCount == INT32_MAX - 1 ||
-            !reserveChildSlots(repeatedElementCount + 2)) {
+        const std::int32_t count = repeatedCount();
+        if (child == nullptr || count == INT32_MAX - 1 || !reserveChildSlots(count + 2)) {
             destroy(child);
             context->noteDrop();
             skipDepth = 1;
             return this;
         }
-        ++repeatedElementCount;
-        children[repeatedElementCount] = child;
+        children[count + 1] = child;
+        setCountIn(children, count + 1);
         return child;
     }
     if (isSingleChildName(name)) {
@@ -126,7 +138,7 @@ BoundElement* BoundElement::closeElement() {
         return this;
     }
     terminateText();
-    shrinkText();
+    makeTextExact();
     if (singleChild() == nullptr && singleChildName() != nullptr) {
         warnAboutSingleChild("no", " (was expecting one instance).");
     }
@@ -134,13 +146,15 @@ BoundElement* BoundElement::closeElement() {
 }
 
 void BoundElement::appendText(const char* data, std::int32_t length) {
-    if (skipping() || length < 0) return;
+    if (skipping() || length < 0 || dropsText()) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room is never less than the text, so this cannot wrap. Most pieces fit where they go, and
     // need no growth: only a piece without room for itself and the closing zero byte does.
-    if (size >= textCapacity - textLength) {
-        // Room for the bytes and the closing zero byte, without wrapping the 32-bit count.
-        if (size > UINT32_MAX - 1 - textLength || !reserveText(textLength + size + 1)) {
+    if (size >= textRoom() - textLength) {
+        // Room for the bytes and the closing zero byte, without wrapping the 32-bit count; the
+        // text grows on in steps, closed before or not.
+        if (textLength == UINT32_MAX || size > UINT32_MAX - 1 - textLength ||
+            !reserveText(textLength + size + 1, false)) {
             if (size > 0) context->noteDrop();
             return;
         }
@@ -153,74 +167,85 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
     }
     textLength += size;
     textBytes[textLength] = '\0';
+    textTerminated = 0;
+}
+
+void BoundElement::chooseTextKept() {
+    textChoiceMade = 1;
+    if (context->containerTextKept()) return;
+    textDropped = singleChildName() != nullptr || repeatedChildName() != nullptr ? 1 : 0;
 }
 
 void BoundElement::terminateText() {
-    // Until the close the zero byte is already in place and the room is there, so this reserves
-    // nothing; only a second close of the same element grows the text here.
-    if (textLength == UINT32_MAX || !reserveText(textLength + 1)) {
+    // Until the close the zero byte is already in place and the room is there, so this only
+    // counts it; a text that never got a piece, or a second close, needs a byte of room.
+    if (textBytes != nullptr && textTerminated == 0) {
+        ++textLength;
+        textTerminated = 1;
+        return;
+    }
+    if (textLength == UINT32_MAX || !reserveText(textLength + 1, textExact != 0)) {
         // Without even that byte an empty text stays none, which reads as no text at all.
         if (textBytes == nullptr) context->noteDrop();
         return;
     }
     textBytes[textLength] = '\0';
     ++textLength;
+    textTerminated = 1;
 }
 
-char* BoundElement::resizeText(std::uint32_t room, std::uint32_t keep) {
+char* BoundElement::resizeText(std::uint32_t oldRoom, std::uint32_t room, std::uint32_t keep) {
     DocumentStorage& storage = context->storage();
-    if (textInLineRegion != 0) return storage.resizeLineText(textBytes, textCapacity, room, keep);
-    return static_cast<char*>(storage.resize(textBytes, textCapacity, room, keep));
+    if (textInLineRegion != 0) return storage.resizeLineText(textBytes, oldRoom, room, keep);
+    return static_cast<char*>(storage.resize(textBytes, oldRoom, room, keep));
 }
 
-bool BoundElement::reserveText(std::uint32_t needed) {
-    if (needed <= textCapacity) return true;
-    // The zero byte after the text is there too, except in an exact block after the close.
-    const std::uint32_t keep =
-        textBytes == nullptr ? 0 : (textLength < textCapacity ? textLength + 1 : textLength);
-    // Geometric growth keeps appends amortised constant. The first room is exact (a block of its
-    // own to the storage's step), which fits the common element whose text arrives in one piece:
-    // a line text then never grows and never shrinks. The bare zero byte of an element closed
-    // without text takes one byte: empty elements are common.
-    const std::uint32_t exact = textInLineRegion != 0 || needed == 1 ? needed : roomFor(needed);
-    std::uint32_t room = grownTextRoom(textCapacity, exact, textInLineRegion != 0);
-    char* grown = resizeText(room, keep);
-    if (grown == nullptr && room > needed) {
-        room = needed;
-        grown = resizeText(room, keep);
-    }
-    if (grown == nullptr) return false;
-    textBytes = grown;
-    textCapacity = room;
+bool BoundElement::reserveText(std::uint32_t needed, bool exact) {
+    const std::uint32_t room = textRoom();
+    if (needed <= room) return true;
+    // The room takes the form that `needed` bytes will have once the caller has written them: a
+    // further close's exact one, or an append's growing one.
+    char* moved = resizeText(room, roomFor(needed, exact), heldBytes());
+    if (moved == nullptr) return false;
+    textBytes = moved;
+    textExact = exact ? 1 : 0;
     return true;
 }
 
-void BoundElement::shrinkText() {
+void BoundElement::makeTextExact() {
     // A closed element never grows again, so its text can be held at its exact size; the child
     // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one simply stays. A line text shrinks where it stands, so the next one follows it;
-    // a block of its own only where that frees one of the storage's steps.
-    if (textBytes == nullptr) return;
-    const bool spare = textInLineRegion != 0 ? textCapacity != textLength
-                                             : roomFor(textCapacity) > roomFor(textLength);
-    if (!spare) return;
-    char* exact = resizeText(textLength, textLength);
-    if (exact == nullptr) return;
-    textBytes = exact;
-    textCapacity = textLength;
+    // larger one stays, in the growing form. Only a text of more than 64 bytes in a block of its
+    // own has a growing form that differs, so a line text stays where it stands.
+    if (textExact != 0) return;
+    const std::uint32_t growing = roomFor(heldBytes(), false);
+    const std::uint32_t exact = roomFor(heldBytes(), true);
+    if (growing != exact) {
+        char* moved = resizeText(growing, exact, heldBytes());
+        if (moved == nullptr) return;
+        textBytes = moved;
+    }
+    textExact = 1;
 }
 
 bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t used =
-        children != nullptr ? 1 + static_cast<std::size_t>(repeatedElementCount) : 0;
+        children != nullptr ? 1 + static_cast<std::size_t>(countIn(children)) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
     const std::size_t room = children != nullptr ? slotCapacity(used) : 0;
     if (children != nullptr && wanted <= room) return true;
     const std::size_t capacity = slotCapacity(wanted);
-    auto* grown = static_cast<BoundElement**>(
-        context->storage().resize(children, room * slotSize, capacity * slotSize, used * slotSize));
-    if (grown == nullptr) return false;
-    if (used == 0) grown[0] = nullptr;  // no single child yet; slots past the count are never read
+    // The block holds the count, then the slots; the count and the used slots move with it.
+    void* block = children != nullptr ? static_cast<void*>(children - 1) : nullptr;
+    void* grownBlock = context->storage().resize(block, (1 + room) * slotSize,
+                                                 (1 + capacity) * slotSize, (1 + used) * slotSize);
+    if (grownBlock == nullptr) return false;
+    BoundElement** grown = static_cast<BoundElement**>(grownBlock) + 1;
+    if (used == 0) {
+        // No single child yet, and no repeated one; slots past the count are never read.
+        grown[0] = nullptr;
+        setCountIn(grown, 0);
+    }
     children = grown;
     return true;
 }

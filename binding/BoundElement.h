@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "binding/DocumentContext.h"
 
@@ -20,6 +21,10 @@
 /// from the storage of that context and go back to it when released. On pooled storage the text
 /// of an element made for line texts lies in the storage's line region, right after the line text
 /// that began before; on the general heap every text is a block of its own.
+///
+/// An element whose type has child types keeps no character data of its own when its document's
+/// context says so (DocumentContext::keepContainerText); it still ends with the zero byte of its
+/// close, so that its text reads as empty. That is no loss of data: nothing reads such a text.
 ///
 /// Exhausted memory and a count at its 32-bit limit are handled in order: a child that cannot be
 /// created or counted is skipped with its subtree like an unrecognised element, and a piece of
@@ -68,10 +73,10 @@ public:
     /// Bytes in the text, the zero byte appended at close included.
     std::uint32_t textSize() const { return textLength; }
     BoundElement* singleChild() const { return children != nullptr ? children[0] : nullptr; }
-    std::int32_t repeatedCount() const { return children != nullptr ? repeatedElementCount : 0; }
+    std::int32_t repeatedCount() const { return children != nullptr ? countIn(children) : 0; }
     /// The repeated child at a zero-based index, or none when the index is out of range.
     BoundElement* repeatedAt(std::int32_t index) const {
-        if (children == nullptr || index < 0 || index >= repeatedElementCount) return nullptr;
+        if (children == nullptr || index < 0 || index >= countIn(children)) return nullptr;
         return children[1 + index];
     }
 
@@ -104,11 +109,15 @@ protected:
           children(nullptr),
           textBytes(nullptr),
           context(context != nullptr ? context : &DocumentContext::standalone()),
-          repeatedElementCount(0),
           textLength(0),
-          textCapacity(0),
           skipDepth(0),
-          textInLineRegion(textPlace == TextPlace::lineRegion ? 1 : 0) {}
+          // On the general heap a line text is a block like any other.
+          textInLineRegion(
+              textPlace == TextPlace::lineRegion && this->context->storage().pooled() ? 1 : 0),
+          textExact(0),
+          textTerminated(0),
+          textChoiceMade(0),
+          textDropped(0) {}
 
 private:
     /// Which of the two child types an operation means.
@@ -120,33 +129,62 @@ private:
     /// what follows from it; then the place.
     void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
+    /// The number of repeated children, kept in the word before the single child's slot.
+    static std::int32_t countIn(BoundElement* const* slots) {
+        std::int32_t count = 0;
+        std::memcpy(&count, slots - 1, sizeof count);
+        return count;
+    }
+    static void setCountIn(BoundElement** slots, std::int32_t count) {
+        std::memcpy(slots - 1, &count, sizeof count);
+    }
     bool reserveChildSlots(std::int32_t slots);
-    /// The text's room resized to `room` bytes, its first `keep` kept, in its own block or in the
-    /// line region as the element's text place says; none when the room cannot be had.
-    char* resizeText(std::uint32_t room, std::uint32_t keep);
-    bool reserveText(std::uint32_t needed);
+    /// The bytes the text's room holds: the text and the zero byte behind it.
+    std::uint32_t heldBytes() const;
+    /// The text's room, which follows from the bytes it holds and its form (see TextRoom.h).
+    std::uint32_t textRoom() const;
+    std::uint32_t roomFor(std::uint32_t bytes, bool exact) const;
+    /// The text's room of `oldRoom` bytes resized to `room`, its first `keep` kept, in its own
+    /// block or in the line region as the element's text place says; none when the room cannot
+    /// be had.
+    char* resizeText(std::uint32_t oldRoom, std::uint32_t room, std::uint32_t keep);
+    /// Room for `needed` bytes, in the exact form (a further close) or the growing one.
+    bool reserveText(std::uint32_t needed, bool exact);
     void terminateText();
-    void shrinkText();
+    void makeTextExact();
     void releaseText();
     bool skipping() const { return skipDepth != 0; }
+    /// Whether the element keeps none of its character data: its type has child types and the
+    /// tree keeps no such text. Decided at the first piece, so that later pieces cost one test.
+    bool dropsText() {
+        if (textChoiceMade == 0) chooseTextKept();
+        return textDropped != 0;
+    }
+    void chooseTextKept();
 
     // Every element of a tree is one of these, so every word here is a visible share of the
     // tool's memory; the source holds the size fixed, and doc/performance.md says what it costs.
+    // What only an open element needs has no field: the rooms of the text and of the child
+    // array follow from their sizes.
     BoundElement* parent;  ///< Not owned.
     /// Owned with its entries; none until the first child. Slot 0 holds the single child (or
-    /// none), slots 1 to repeatedElementCount the repeated children in document order. Its room
-    /// follows from the count (see slotCapacity), so it needs no field of its own.
+    /// none), slots 1 to the count the repeated children in document order; the count lies in
+    /// the word before slot 0, at the start of the block, so that an element without children
+    /// pays nothing for it. The room follows from the count (see slotCapacity).
     BoundElement** children;
-    char* textBytes;                    ///< Owned; none until the first append.
-    DocumentContext* context;           ///< Not owned; never none.
-    std::int32_t repeatedElementCount;  ///< Read only while children exists.
+    char* textBytes;           ///< Owned; none until the first append.
+    DocumentContext* context;  ///< Not owned; never none.
     std::uint32_t textLength;
-    /// The text's room: always more than textLength until the close; in the line region the
-    /// close cuts it to textLength.
-    std::uint32_t textCapacity;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth : 31;
-    std::uint32_t textInLineRegion : 1;  ///< Whether the text's room is in the line region.
+    std::uint32_t skipDepth : 27;
+    /// Whether the text lies in the line region of pooled storage, at its exact size.
+    std::uint32_t textInLineRegion : 1;
+    /// Whether the text's room has its exact form (a closed element's) or the growing one.
+    std::uint32_t textExact : 1;
+    /// Whether textLength counts the zero byte behind the text, as it does after the close.
+    std::uint32_t textTerminated : 1;
+    std::uint32_t textChoiceMade : 1;  ///< Whether textDropped has been decided.
+    std::uint32_t textDropped : 1;     ///< See dropsText.
 };
 
 #endif

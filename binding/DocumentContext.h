@@ -23,6 +23,13 @@ public:
     DocumentStorage& storage() const { return *blocks; }
     std::FILE* diagnostics() const { return stream; }
 
+    /// Whether an element whose type has child types keeps its own character data (the white
+    /// space between its children, in most documents). Kept unless turned off; no reader of a
+    /// play needs it, and it can be most of a document's text. Meant to be set before the first
+    /// element of the tree receives any; an element that has had text keeps its choice.
+    void keepContainerText(bool keep) { containerText = keep; }
+    bool containerTextKept() const { return containerText; }
+
     /// An element dropped a child or a piece of text (exhausted memory or a count at its limit).
     void noteDrop() { dropped = true; }
     /// True once any element of the tree has dropped something: it holds less than the document.
@@ -32,6 +39,7 @@ private:
     DocumentStorage* blocks;
     std::FILE* stream;
     bool dropped = false;
+    bool containerText = true;
 };
 
 #endif

@@ -1,29 +1,34 @@
-// TextRoom: how far an element's text grows when it needs more room.
+// TextRoom: how much room an element's text has, derived from its size.
 #ifndef PLAYSEARCH_BINDING_TEXTROOM_H
 #define PLAYSEARCH_BINDING_TEXTROOM_H
 
 #include <cstdint>
 
-// BoundElement's growth rule, apart so that its test can read the rule at sizes of gigabytes
-// without allocating them. Not installed: no public header includes it.
+// BoundElement's rule for its text's room, apart so that its test can read the rule at sizes of
+// gigabytes without allocating them. Not installed: no public header includes it.
+//
+// An element keeps no capacity of its own: the room follows from the text's size and from
+// whether the room has its exact form yet, so every element spares the field. The exact form is
+// what a closed text keeps; an open text in a block of its own grows in steps, so that appends
+// cost amortised constant time. A line text in the storage's line region is always exact: the
+// region lets the text that began last grow where it stands, which keeps its steps linear.
 
-/// The room a text grows to when it has `capacity` bytes of room (0 before its first piece) and
-/// `exact` bytes would hold it with its next piece (more than `capacity`). The first room is
-/// exact; after that the room at least doubles, so that appends cost amortised constant time. In
-/// a block of its own it does so right up to the 32-bit limit, the last step to the limit
-/// itself, so that a text is copied a bounded number of times per doubling all the way. In the
-/// line region the room doubles while that fits in 32 bits; beyond, the region lets the text
-/// that began last grow where it stands, in a block of twice its size or in the chunks that
-/// follow its own, so exact steps stay linear there.
-inline std::uint32_t grownTextRoom(std::uint32_t capacity, std::uint32_t exact, bool inLineRegion) {
-    if (capacity == 0) return exact;
-    std::uint32_t doubled = 0;
-    if (capacity <= UINT32_MAX / 2) {
-        doubled = capacity * 2;
-    } else if (!inLineRegion) {
-        doubled = UINT32_MAX;
-    }
-    return exact < doubled ? doubled : exact;
+/// The room of a text that holds `size` bytes, its zero byte included, in its exact form: the
+/// size itself in the line region (`exactPlace`); in a block of its own the size rounded up to
+/// the storage's step of 8 bytes, but for the lone zero byte of an empty element, one byte.
+inline std::uint32_t exactTextRoom(std::uint32_t size, bool exactPlace) {
+    if (exactPlace || size <= 1) return size;
+    return size > UINT32_MAX - 7 ? UINT32_MAX : (size + 7) & ~std::uint32_t{7};
+}
+
+/// The room of an open text that holds `size` bytes, its zero byte included: up to 64 bytes the
+/// exact form (most texts arrive in one piece, and such a text never moves again); beyond, the
+/// next power of two, and past 2^31 the 32-bit limit itself, so that a text grown a piece at a
+/// time is copied less than twice its size in all.
+inline std::uint32_t growingTextRoom(std::uint32_t size, bool exactPlace) {
+    if (exactPlace || size <= 64) return exactTextRoom(size, exactPlace);
+    if (size > (1u << 31)) return UINT32_MAX;
+    return std::uint32_t{1} << (32 - __builtin_clz(size - 1));
 }
 
 #endif

@@ -29,18 +29,62 @@ DocumentBuilder::~DocumentBuilder() {
     // own, and the tree goes element by element, so that memory checkers still see every element
     // release what it owns.
     if (!storage.pooled()) BoundElement::destroy(root);
+    delete mapper;
 }
 
 PlayElement* DocumentBuilder::play() const {
     return root != nullptr ? root->singleChild() : nullptr;
 }
 
-void DocumentBuilder::startElement(const char* name, const char** /*attributes*/) {
-    if (current != nullptr) current = current->openChild(name);
+void DocumentBuilder::startElement(const char* name, const char** attributes) {
+    if (mapper != nullptr) {
+        mapper->startElement(name, attributes);
+    } else if (topElementSeen) {
+        openElement(name);
+    } else {
+        startDocument(name, attributes);
+    }
+}
+
+void DocumentBuilder::startDocument(const char* name, const char** attributes) {
+    topElementSeen = true;
+    const Vocabulary* vocabulary = Vocabulary::ofTopElement(name, attributes);
+    if (vocabulary == nullptr || !vocabulary->mapped() || root == nullptr) {
+        openElement(name);
+        return;
+    }
+    mapper = new (std::nothrow) VocabularyMapper(*vocabulary, *this);
+    if (mapper == nullptr) {
+        // Without the mapping nothing of the document binds, and the tree says so.
+        context.noteDrop();
+        openElement(name);
+        return;
+    }
+    mapper->startElement(name, attributes);
 }
 
 // The parser has already matched every end tag with its start tag, so the name is not needed.
 void DocumentBuilder::endElement(const char* /*name*/) {
+    if (mapper != nullptr) {
+        mapper->endElement();
+    } else {
+        closeElement();
+    }
+}
+
+void DocumentBuilder::characterData(const char* data, int length) {
+    if (mapper != nullptr) {
+        mapper->characterData(data, length);
+    } else {
+        appendText(data, length);
+    }
+}
+
+void DocumentBuilder::openElement(const char* name) {
+    if (current != nullptr) current = current->openChild(name);
+}
+
+void DocumentBuilder::closeElement() {
     if (current == nullptr) return;
     BoundElement* next = current->closeElement();
     // Only the root has no parent, and it never sees an end tag of its own in a well-formed
@@ -48,9 +92,11 @@ void DocumentBuilder::endElement(const char* /*name*/) {
     current = next != nullptr ? next : root;
 }
 
-void DocumentBuilder::characterData(const char* data, int length) {
+void DocumentBuilder::appendText(const char* data, std::int32_t length) {
     if (current != nullptr) current->appendText(data, length);
 }
+
+void DocumentBuilder::noteDrop() { context.noteDrop(); }
 
 void DocumentBuilder::processingInstruction(const char*, const char*) {}
 void DocumentBuilder::comment(const char*) {}

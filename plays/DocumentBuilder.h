@@ -2,10 +2,13 @@
 #ifndef PLAYSEARCH_PLAYS_DOCUMENTBUILDER_H
 #define PLAYSEARCH_PLAYS_DOCUMENTBUILDER_H
 
+#include <cstdint>
 #include <cstdio>
 
 #include "binding/DocumentContext.h"
 #include "binding/DocumentStorage.h"
+#include "plays/PlayNumbering.h"
+#include "plays/VocabularyMapper.h"
 #include "xml/XmlEventHandler.h"
 
 class BoundElement;
@@ -18,7 +21,11 @@ class PlayElement;
 /// Start tags, end tags and character data go to the current element (openChild, closeElement,
 /// appendText), which is replaced by what the first two return; the other nine events are ignored.
 /// Which elements bind follows from the element types alone.
-class DocumentBuilder final : public XmlEventHandler {
+///
+/// The top element says which vocabulary the document is in (Vocabulary). A document of a mapped
+/// vocabulary goes through a VocabularyMapper, which hands this builder the play it finds in the
+/// play vocabulary's names, bound as above; every other document binds as it stands.
+class DocumentBuilder final : public XmlEventHandler, private PlayTreeSink {
 public:
     /// `diagnostics` receives binding warnings from every element of the tree; none is silent.
     /// If the root cannot be created the builder ignores every event, has no play, and says that
@@ -34,11 +41,21 @@ public:
     DocumentBuilder(const DocumentBuilder&) = delete;
     DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
+    /// Whether the elements that have child types keep their own character data (the white
+    /// space between their children): kept unless turned off, before the first event. Nothing
+    /// that reads a play needs that text, and without it a run of white space costs nothing.
+    void keepContainerText(bool keep) { context.keepContainerText(keep); }
+
     /// The bound play, or none; owned by the builder. Yields the state reached so far.
     PlayElement* play() const;
     /// True once the tree has lost a child or a piece of text to exhausted memory or a count
     /// limit, or when the root could not be created: the tree then holds less than the document.
     bool droppedData() const { return context.droppedData() || root == nullptr; }
+    /// The numbers the play's places show in reports, and its lines' citations: the places' own
+    /// unless the document was mapped.
+    const PlayNumbering& numbering() const {
+        return mapper != nullptr ? mapper->numbering() : PlayNumbering::byPlace();
+    }
 
     void startElement(const char* name, const char** attributes) override;
     void endElement(const char* name) override;
@@ -56,12 +73,23 @@ public:
     void endNamespaceDecl(const char* prefix) override;
 
 private:
+    /// The top element: chooses how the document binds, then binds it.
+    void startDocument(const char* name, const char** attributes);
+    // The play, as this builder binds it: from the document itself, or from the mapping.
+    void openElement(const char* name) override;
+    void closeElement() override;
+    void appendText(const char* data, std::int32_t length) override;
+    void noteDrop() override;
+
     /// The tree's memory, made before the root and given back after the tree: one document's
     /// blocks live and go together, so they come from storage of their own.
     DocumentStorage storage;
     DocumentContext context;    ///< Shared by every element of the tree.
     DocumentRootElement* root;  ///< Owned, in the storage; none when it could not be created.
     BoundElement* current;      ///< Not owned: the root or an element of its tree.
+    /// Owned; none for a document bound as it stands, which pays nothing more for the others.
+    VocabularyMapper* mapper = nullptr;
+    bool topElementSeen = false;
 };
 
 #endif

@@ -67,9 +67,25 @@ bool Matcher::wordCharacter(int codePoint) {
     }
 }
 
+bool Matcher::wordCharacterBefore(const char* begin, const char* at) {
+    // A zero byte ends a unit, and 0 is no word character: the edges need no case of their own.
+    return at > begin && wordCharacter(codePointBefore(begin, at));
+}
+
 bool Matcher::wholeWord(const char* begin, const char* end, const char* matchBegin,
                         const char* matchEnd) {
-    // A zero byte ends a unit, and 0 is no word character: the edges need no case of their own.
-    if (matchBegin > begin && wordCharacter(codePointBefore(begin, matchBegin))) return false;
+    if (wordCharacterBefore(begin, matchBegin)) return false;
     return matchEnd >= end || !wordCharacter(codePointAt(matchEnd, end));
+}
+
+bool Matcher::insideCharacter(const char* begin, const char* end, const char* at) {
+    if (at <= begin || at >= end || (static_cast<unsigned char>(*at) & 0xC0) != 0x80) return false;
+    // The lead byte at most three bytes back; the character it starts must reach past `at`.
+    const char* lead = at - 1;
+    while (lead > begin && at - lead < 3 && (static_cast<unsigned char>(*lead) & 0xC0) == 0x80)
+        --lead;
+    utf8proc_int32_t codePoint = -1;
+    const utf8proc_ssize_t size =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(lead), end - lead, &codePoint);
+    return size > at - lead;
 }

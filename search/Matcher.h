@@ -37,6 +37,12 @@ public:
                           const char* matchEnd);
     /// Whether `codePoint` is a word character.
     static bool wordCharacter(int codePoint);
+    /// Whether the character that ends just before `at` is a word character; false at `begin`
+    /// and after bytes that are not UTF-8.
+    static bool wordCharacterBefore(const char* begin, const char* at);
+    /// Whether `at` lies inside a UTF-8 character of [begin, end), after its first byte: no match
+    /// starts or ends there. A byte that is not part of a UTF-8 character stands alone.
+    static bool insideCharacter(const char* begin, const char* end, const char* at);
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include <re2/re2.h>
 #include <utf8proc.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -105,6 +106,33 @@ bool foldInto(const TextFolder& folder, const std::string& text, std::size_t beg
     if (!folder.fold(text.data() + begin, end - begin, folded, nullptr)) return false;
     out.append(folded.data() == nullptr ? "" : folded.data(), folded.size());
     return true;
+}
+
+/// A bracket expression of every non-word character, from the same test the whole-word check
+/// makes, so that the engine's Unicode tables play no part; made once.
+const std::string& nonWordClass() {
+    static const std::string made = [] {
+        std::string ranges = "(?-i:[^";
+        const auto add = [&ranges](int first, int last) {
+            char piece[32];
+            std::snprintf(piece, sizeof piece, first == last ? "\\x{%X}" : "\\x{%X}-\\x{%X}",
+                          static_cast<unsigned>(first), static_cast<unsigned>(last));
+            ranges += piece;
+        };
+        int first = -1;
+        for (int codePoint = 0; codePoint <= 0x110000; ++codePoint) {
+            const bool inWord = codePoint < 0x110000 &&
+                                (codePoint < 0xD800 || codePoint > 0xDFFF) &&
+                                Matcher::wordCharacter(codePoint);
+            if (inWord && first < 0) first = codePoint;
+            if (!inWord && first >= 0) {
+                add(first, codePoint - 1);
+                first = -1;
+            }
+        }
+        return ranges + "])";
+    }();
+    return made;
 }
 
 }  // namespace
@@ -262,6 +290,10 @@ std::unique_ptr<RegexMatcher> RegexMatcher::create(const char* pattern, std::siz
     std::unique_ptr<RegexMatcher> matcher(new (std::nothrow)
                                               RegexMatcher(std::move(expression), word));
     if (matcher == nullptr) return nullptr;
+    if (word) {
+        matcher->wordFinderSource = nonWordClass() + "(" + folded + ")(?:" + nonWordClass() + "|$)";
+        matcher->caseSensitive = !ignoreCase;
+    }
     for (const std::string& literal : requiredLiterals(folded))
         matcher->literalFinders.emplace_back(literal.data(), literal.size());
     matcher->nextPlace.assign(matcher->literalFinders.size(), nullptr);
@@ -288,22 +320,121 @@ bool RegexMatcher::find(const char* begin, const char* end, const char* from,
         const char* context = unitStart ? searchFrom : searchFrom - 1;
         const void* stop = std::memchr(candidate, '\0', static_cast<std::size_t>(end - candidate));
         const char* unitEnd = stop != nullptr ? static_cast<const char*>(stop) : end;
-        const re2::StringPiece text(context, static_cast<std::size_t>(unitEnd - context));
-        std::size_t startAt = static_cast<std::size_t>(searchFrom - context);
-        re2::StringPiece match;
-        while (startAt <= text.size() &&
-               expression->Match(text, startAt, text.size(), RE2::UNANCHORED, &match, 1)) {
-            // An empty match is no word, whatever stands around it.
-            if (!word || (!match.empty() &&
-                          wholeWord(begin, end, match.data(), match.data() + match.size()))) {
-                matchBegin = match.data();
-                matchEnd = match.data() + match.size();
-                return true;
-            }
-            startAt = static_cast<std::size_t>(match.data() - context) + 1;
-        }
+        if (firstInUnit(begin, end, context, searchFrom, unitEnd, matchBegin, matchEnd))
+            return true;
         if (unitEnd == end) return false;
         at = unitEnd + 1;
     }
     return false;
+}
+
+bool RegexMatcher::acceptable(const char* begin, const char* end, const char* matchBegin,
+                              const char* matchEnd) const {
+    if (Matcher::insideCharacter(begin, end, matchBegin) ||
+        Matcher::insideCharacter(begin, end, matchEnd)) {
+        return false;
+    }
+    // An empty match is no word, whatever stands around it.
+    return !word || (matchEnd > matchBegin && wholeWord(begin, end, matchBegin, matchEnd));
+}
+
+bool RegexMatcher::firstInUnit(const char* begin, const char* end, const char* context,
+                               const char* from, const char* unitEnd, const char*& matchBegin,
+                               const char*& matchEnd) const {
+    // Each leftmost match in turn, the next looked for one byte after the last one's start.
+    const re2::StringPiece text(context, static_cast<std::size_t>(unitEnd - context));
+    std::size_t startAt = static_cast<std::size_t>(from - context);
+    re2::StringPiece match;
+    while (startAt <= text.size() &&
+           expression->Match(text, startAt, text.size(), RE2::UNANCHORED, &match, 1)) {
+        if (acceptable(begin, end, match.data(), match.data() + match.size())) {
+            matchBegin = match.data();
+            matchEnd = match.data() + match.size();
+            return true;
+        }
+        startAt = static_cast<std::size_t>(match.data() - context) + 1;
+        // A match that is no word may have scanned far: the word finder takes over from here.
+        if (word && startAt <= text.size() && haveWordFinder()) {
+            bool checked = false;
+            const bool found = firstWholeWord(begin, end, context, context + startAt, unitEnd,
+                                              matchBegin, matchEnd, checked);
+            if (checked) return found;
+        }
+    }
+    return false;
+}
+
+bool RegexMatcher::haveWordFinder() const {
+    if (!wordFinderTried) {
+        wordFinderTried = true;
+        RE2::Options options;
+        options.set_log_errors(false);
+        options.set_case_sensitive(caseSensitive);
+        std::unique_ptr<RE2> finder(new (std::nothrow) RE2(wordFinderSource, options));
+        if (finder != nullptr && finder->ok()) wordFinder = std::move(finder);
+    }
+    return wordFinder != nullptr;
+}
+
+bool RegexMatcher::firstWholeWord(const char* begin, const char* end, const char* context,
+                                  const char* from, const char* unitEnd, const char*& matchBegin,
+                                  const char*& matchEnd, bool& checked) const {
+    // No match starts inside a character.
+    const char* at = from;
+    while (at < unitEnd && Matcher::insideCharacter(begin, end, at)) ++at;
+    checked = validUnit(begin, end, at, unitEnd);
+    if (!checked) return false;
+    const re2::StringPiece text(context, static_cast<std::size_t>(unitEnd - context));
+    re2::StringPiece match;
+    const auto matchesAt = [&](const char* start) {
+        if (!expression->Match(text, static_cast<std::size_t>(start - context), text.size(),
+                               RE2::ANCHOR_START, &match, 1) ||
+            !acceptable(begin, end, match.data(), match.data() + match.size())) {
+            return false;
+        }
+        matchBegin = match.data();
+        matchEnd = match.data() + match.size();
+        return true;
+    };
+    // The finder only sees starts after a character it takes as the edge: `at` itself is tried
+    // on its own.
+    if (!Matcher::wordCharacterBefore(begin, at) && matchesAt(at)) return true;
+    re2::StringPiece groups[2];
+    while (at < unitEnd && wordFinder->Match(text, static_cast<std::size_t>(at - context),
+                                             text.size(), RE2::UNANCHORED, groups, 2)) {
+        // Every start before this one gives no whole word, whatever its match; this one does
+        // for some match, which need not be the one the pattern prefers there.
+        const char* start = groups[1].data();
+        if (matchesAt(start)) return true;
+        at = start;
+    }
+    return false;
+}
+
+bool RegexMatcher::validUnit(const char* begin, const char* end, const char* from,
+                             const char* unitEnd) const {
+    // What was found for a unit holds while the scan moves forward in it (a unit that is not all
+    // UTF-8 is taken as such from any place on); another range or an earlier place may be text
+    // written anew.
+    if (begin == validBegin && end == validEnd && unitEnd == validUnitEnd && from > validFrom) {
+        validFrom = from;
+        return valid;
+    }
+    validBegin = begin;
+    validEnd = end;
+    validUnitEnd = unitEnd;
+    validFrom = from;
+    valid = true;
+    for (const char* at = from; at < unitEnd && valid;) {
+        if (static_cast<unsigned char>(*at) < 0x80) {
+            ++at;
+            continue;
+        }
+        utf8proc_int32_t codePoint = 0;
+        const utf8proc_ssize_t size = utf8proc_iterate(
+            reinterpret_cast<const utf8proc_uint8_t*>(at), unitEnd - at, &codePoint);
+        valid = size > 0;
+        at += size;
+    }
+    return valid;
 }

@@ -23,6 +23,15 @@ class TextFolder;
 /// automaton; other patterns run over every unit. The finders' next places are kept between
 /// calls, so that several strings cost one pass each: one thread at a time.
 ///
+/// With -w, each leftmost match in turn is checked for a whole word, and a start whose match is
+/// not one is retried one character later. So that a rejected match costs no scan to the end of
+/// its unit on every retry, a second expression (the pattern after a non-word character and
+/// before one or the unit's end) finds the next start that can give a whole word at all, and the
+/// pattern itself is then matched at that start alone.
+///
+/// No match starts or ends inside a UTF-8 character: one that would (an empty match between the
+/// bytes of one, or `\C`) is passed over like a match that is no word.
+///
 /// Folded text (-i, -a) is matched by a folded pattern: its literal characters are folded like
 /// the text, and with -i it is compiled case-insensitively, which covers the letters of
 /// bracket expressions and escapes (left as written: with -a, `[é]` is still é). So compiled,
@@ -55,11 +64,35 @@ public:
 
 private:
     RegexMatcher(std::unique_ptr<re2::RE2> expression, bool word);
+    /// The first acceptable match in the unit that ends at `unitEnd` and starts at or after
+    /// `from`; `context` (at most `from`) is where the text given to the engine starts, at the
+    /// unit's start or one byte before `from`, so that `^` means the unit's start.
+    bool firstInUnit(const char* begin, const char* end, const char* context, const char* from,
+                     const char* unitEnd, const char*& matchBegin, const char*& matchEnd) const;
+    /// The same for whole words, through the word finder; false with `checked` unset where the
+    /// unit holds bytes that are not UTF-8, which the finder's classes do not match.
+    bool firstWholeWord(const char* begin, const char* end, const char* context, const char* from,
+                        const char* unitEnd, const char*& matchBegin, const char*& matchEnd,
+                        bool& checked) const;
+    /// The word finder, compiled at the first call; false where it cannot be had.
+    bool haveWordFinder() const;
+    /// Whether a match is one to hand out: between characters, and a whole word where asked.
+    bool acceptable(const char* begin, const char* end, const char* matchBegin,
+                    const char* matchEnd) const;
+    /// Whether [from, unitEnd) is all UTF-8, remembered while the scan moves forward in a unit.
+    bool validUnit(const char* begin, const char* end, const char* from, const char* unitEnd) const;
     /// The first place in [at, end) where one of the literals lies, or none; the range starts
     /// at `begin`.
     const char* nextCandidate(const char* begin, const char* at, const char* end) const;
 
     std::unique_ptr<re2::RE2> expression;
+    /// With -w: the pattern as group 1, after a non-word character and before one or the unit's
+    /// end; compiled at the first match that is no word, since most searches never need it.
+    /// None until then, or where it does not compile (too large): every start is tried in turn.
+    mutable std::unique_ptr<re2::RE2> wordFinder;
+    mutable bool wordFinderTried = false;
+    std::string wordFinderSource;
+    bool caseSensitive = true;
     /// None without literals. They are found in any ASCII case: what -i needs over text that is
     /// all ASCII, and only a few more candidates for the automaton to turn down else.
     std::vector<AsciiFoldFinder> literalFinders;
@@ -70,6 +103,13 @@ private:
     mutable const char* cachedBegin = nullptr;
     mutable const char* cachedEnd = nullptr;
     mutable const char* lastAsked = nullptr;
+    /// The last unit found all UTF-8: the range it lay in, its end, and the scan's last place in
+    /// it.
+    mutable const char* validBegin = nullptr;
+    mutable const char* validEnd = nullptr;
+    mutable const char* validUnitEnd = nullptr;
+    mutable const char* validFrom = nullptr;
+    mutable bool valid = false;
     bool word;
 };
 

@@ -3,6 +3,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -191,29 +192,78 @@ bool TextFolder::foldCluster(const char* begin, const char* end, HeapArray<char>
     // Most clusters are a letter and a mark or two; a longer one takes a block of its own.
     utf8proc_int32_t local[32];
     utf8proc_int32_t* codePoints = local;
-    utf8proc_ssize_t room = 32;
-    const auto flags = static_cast<utf8proc_option_t>(options);
-    utf8proc_ssize_t count = utf8proc_decompose_custom(bytesOf(begin), end - begin, codePoints,
-                                                       room, flags, nullptr, nullptr);
+    std::size_t room = 32;
     void* block = nullptr;
-    if (count > room) {
-        block = std::malloc(static_cast<std::size_t>(count) * sizeof(utf8proc_int32_t));
-        if (block == nullptr) return false;
-        codePoints = static_cast<utf8proc_int32_t*>(block);
-        room = count;
-        count = utf8proc_decompose_custom(bytesOf(begin), end - begin, codePoints, room, flags,
-                                          nullptr, nullptr);
-    }
-    if (count >= 0) count = utf8proc_normalize_utf32(codePoints, count, flags);
+    const auto flags = static_cast<utf8proc_option_t>(options);
+    // Each character decomposed on its own, then the marks put in canonical order here: the
+    // library's own ordering swaps neighbours, which takes quadratic time over a long run of
+    // marks of two classes.
+    std::size_t count = 0;
     bool kept = true;
-    if (count < 0) {
+    bool decoded = true;
+    for (const char* at = begin; kept && at < end;) {
+        utf8proc_int32_t codePoint = 0;
+        const utf8proc_ssize_t size = decode(at, end, codePoint);
+        if (size < 1) {
+            decoded = false;
+            break;
+        }
+        int boundClass = 0;
+        utf8proc_ssize_t written = utf8proc_decompose_char(
+            codePoint, codePoints + count, static_cast<utf8proc_ssize_t>(room - count), flags,
+            &boundClass);
+        if (written > static_cast<utf8proc_ssize_t>(room - count)) {
+            const std::size_t wanted = (count + static_cast<std::size_t>(written)) * 2;
+            void* grown = std::malloc(wanted * sizeof(utf8proc_int32_t));
+            kept = grown != nullptr;
+            if (!kept) break;
+            std::memcpy(grown, codePoints, count * sizeof(utf8proc_int32_t));
+            std::free(block);
+            block = grown;
+            codePoints = static_cast<utf8proc_int32_t*>(grown);
+            room = wanted;
+            written = utf8proc_decompose_char(codePoint, codePoints + count,
+                                              static_cast<utf8proc_ssize_t>(room - count), flags,
+                                              &boundClass);
+        }
+        if (written < 0) {
+            decoded = false;
+            break;
+        }
+        count += static_cast<std::size_t>(written);
+        at += size;
+    }
+    if (!kept) return false;
+    const auto markClass = [](utf8proc_int32_t codePoint) {
+        return utf8proc_get_property(codePoint)->combining_class;
+    };
+    for (std::size_t first = 0; first < count;) {
+        if (markClass(codePoints[first]) == 0) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first + 1;
+        while (last < count && markClass(codePoints[last]) != 0) ++last;
+        // Marks of one class keep their order; a mark never passes a starter.
+        if (last - first > 1) {
+            std::stable_sort(codePoints + first, codePoints + last,
+                             [&markClass](utf8proc_int32_t a, utf8proc_int32_t b) {
+                                 return markClass(a) < markClass(b);
+                             });
+        }
+        first = last;
+    }
+    const utf8proc_ssize_t composed =
+        decoded ? utf8proc_normalize_utf32(codePoints, static_cast<utf8proc_ssize_t>(count), flags)
+                : -1;
+    if (composed < 0) {
         // Cannot happen for bytes decoded as UTF-8 above; keep them as they are all the same.
         kept = out.append(begin, static_cast<std::size_t>(end - begin));
     } else {
-        char* room4 = out.extend(static_cast<std::size_t>(count) * 4);
+        char* room4 = out.extend(static_cast<std::size_t>(composed) * 4);
         kept = room4 != nullptr;
         std::size_t written = 0;
-        for (utf8proc_ssize_t i = 0; kept && i < count; ++i) {
+        for (utf8proc_ssize_t i = 0; kept && i < composed; ++i) {
             written += static_cast<std::size_t>(utf8proc_encode_char(
                 codePoints[i], reinterpret_cast<utf8proc_uint8_t*>(room4 + written)));
         }

@@ -3,80 +3,36 @@
 
 #include <getopt.h>
 
+#include <climits>
+#include <cstddef>
 #include <cstring>
-
-#include "tool/SearchOutput.h"
+#include <string>
+#include <vector>
 
 namespace {
 
-// What getopt_long gives back for each long form: values above every byte, so that after an
-// error `optopt` tells a long option from a short one and names it.
-enum LongValue : int {
-    jobsValue = 256,
-    helpValue,
-    versionValue,
-    searchValue,
-    searchFileValue,
-    jsonValue,
-    countValue,
-    contextValue,
-    colourValue,
-    ignoreCaseValue,
-    ignoreAccentsValue,
-    wordValue,
-    regexValue,
-    speakerValue,
-    acrossLinesValue,
+using Options = CommandLine::Options;
+
+enum class Value { none, required, optional };
+
+/// One option: its spellings, its value, where the value goes, and what --help says of it. A
+/// row without a name is a heading of --help. A new option is one more row.
+struct Row {
+    const char* name;       ///< the long form, without its dashes
+    const char* otherName;  ///< a second spelling of the same option, or none
+    char letter;            ///< the short form, or 0
+    Value value;
+    const char* valueName;  ///< how --help names the value
+    /// Parses the value (none for a switch, or an optional value not given) into its field;
+    /// false for a bad value.
+    bool (*read)(const char* value, Options& options);
+    /// A bad value's reason, as the text before and the text after the value typed.
+    const char* refusedBefore;
+    const char* refusedAfter;
+    const char* help;
+    /// An example for --help, kept on one line there, in parentheses after the help; or none.
+    const char* example;
 };
-
-// Both spellings of the colour option give one value, so that each names itself in a message
-// only through the argument as typed.
-const option longOptions[] = {
-    {"jobs", required_argument, nullptr, jobsValue},
-    {"ignore-case", no_argument, nullptr, ignoreCaseValue},
-    {"ignore-accents", no_argument, nullptr, ignoreAccentsValue},
-    {"word", no_argument, nullptr, wordValue},
-    {"regex", no_argument, nullptr, regexValue},
-    {"speaker", required_argument, nullptr, speakerValue},
-    {"across-lines", no_argument, nullptr, acrossLinesValue},
-    {"help", no_argument, nullptr, helpValue},
-    {"version", no_argument, nullptr, versionValue},
-    {"search", required_argument, nullptr, searchValue},
-    {"search-file", required_argument, nullptr, searchFileValue},
-    {"json", no_argument, nullptr, jsonValue},
-    {"count", no_argument, nullptr, countValue},
-    {"context", required_argument, nullptr, contextValue},
-    {"color", optional_argument, nullptr, colourValue},
-    {"colour", optional_argument, nullptr, colourValue},
-    {nullptr, 0, nullptr, 0},
-};
-
-// The leading '-' hands every path back in its place (as 1) instead of leaving the order to
-// POSIXLY_CORRECT; the ':' tells a missing value apart from an unknown option.
-const char shortOptions[] = "-:j:e:f:cC:iawEs:";
-
-const char* longName(int value) {
-    for (const option* o = longOptions; o->name != nullptr; ++o)
-        if (o->val == value) return o->name;
-    return "";
-}
-
-/// Why getopt_long refused `argument`, a long option it found no single option for.
-std::string unknownLongOption(const char* argument) {
-    const char* name = argument + 2;
-    const std::size_t length = std::strcspn(name, "=");
-    int candidates = 0;
-    int lastValue = 0;
-    for (const option* o = longOptions; o->name != nullptr; ++o) {
-        // The two spellings of one option are one candidate.
-        if (std::strncmp(o->name, name, length) == 0 && o->val != lastValue) {
-            ++candidates;
-            lastValue = o->val;
-        }
-    }
-    if (candidates > 1) return "option '--" + std::string(name, length) + "' is ambiguous";
-    return "unrecognized option '" + std::string(argument) + "'";
-}
 
 /// Digits only (no sign, no white space), at most CommandLine::maximumJobs.
 bool readJobs(const char* text, int& jobs) {
@@ -91,164 +47,389 @@ bool readJobs(const char* text, int& jobs) {
     return true;
 }
 
+/// Digits only, a number past INT_MAX taken as INT_MAX: more lines than any speech has.
+bool readContext(const char* text, int& lines) {
+    if (*text == '\0') return false;
+    long long value = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+        if (*at < '0' || *at > '9') return false;
+        value = value * 10 + (*at - '0');
+        if (value > INT_MAX) value = INT_MAX;
+    }
+    lines = static_cast<int>(value);
+    return true;
+}
+
+/// "never", "auto" or "always".
+bool readPaging(const char* when, Pager::Mode& mode) {
+    if (std::strcmp(when, "never") == 0) {
+        mode = Pager::Mode::never;
+    } else if (std::strcmp(when, "auto") == 0) {
+        mode = Pager::Mode::automatic;
+    } else if (std::strcmp(when, "always") == 0) {
+        mode = Pager::Mode::always;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// A switch of the run itself.
+template <bool Options::*flag>
+bool setRun(const char* /*value*/, Options& options) {
+    options.*flag = true;
+    return true;
+}
+
+/// "never", "always" or "auto"; without a value, auto.
+bool readColour(const char* when, OutputOptions::Colour& colour) {
+    if (when == nullptr || std::strcmp(when, "auto") == 0) {
+        colour = OutputOptions::Colour::automatic;
+    } else if (std::strcmp(when, "never") == 0) {
+        colour = OutputOptions::Colour::never;
+    } else if (std::strcmp(when, "always") == 0) {
+        colour = OutputOptions::Colour::always;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// A switch of the matching options.
+template <bool MatchOptions::*flag>
+bool setMatch(const char* /*value*/, Options& options) {
+    options.match.*flag = true;
+    return true;
+}
+
+/// A switch of the output options.
+template <bool OutputOptions::*flag>
+bool setOutput(const char* /*value*/, Options& options) {
+    options.output.*flag = true;
+    return true;
+}
+
+void addSearch(Options& options, bool file, const char* text) {
+    options.searches.push_back({file, text});
+    options.output.stringsGiven = true;
+}
+
+void request(Options& options, CommandLine::Request wanted) {
+    if (options.request == CommandLine::Request::search) options.request = wanted;
+}
+
+const Row rows[] = {
+    {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
+     "Options may stand anywhere before --; a path that starts with - is given after -- or as "
+     "./-name.",
+     nullptr},
+    {"jobs", nullptr, 'j', Value::required, "N",
+     [](const char* value, Options& options) { return readJobs(value, options.jobs); },
+     "invalid number of jobs '", "' (0 to 1024; 0 for every core)",
+     "parse N files at once (0: one per core this process may run on); the default is 1, and "
+     "the output is the same for every N",
+     "playsearch -j 4 plays/*.xml"},
+
+    {"quiet", nullptr, 'q', Value::none, nullptr, setRun<&Options::quiet>, nullptr, nullptr,
+     "no \"Parsing file\" lines; failures are still written", nullptr},
+
+    {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
+     "How a search string matches a line (by default its bytes, case-sensitively):", nullptr},
+    {"ignore-case", nullptr, 'i', Value::none, nullptr, setMatch<&MatchOptions::ignoreCase>,
+     nullptr, nullptr,
+     "any case, by Unicode full case folding, and canonically equivalent spellings alike (LOVE "
+     "finds love, strasse finds Straße)",
+     nullptr},
+    {"ignore-accents", nullptr, 'a', Value::none, nullptr, setMatch<&MatchOptions::ignoreAccents>,
+     nullptr, nullptr,
+     "accents and other combining marks ignored (ete finds été; with -i also Été)", nullptr},
+    {"word", nullptr, 'w', Value::none, nullptr, setMatch<&MatchOptions::word>, nullptr, nullptr,
+     "only as a whole word: no letter, mark, digit or _ just before or after it (ear finds "
+     "\"dear ear\", not \"year\")",
+     nullptr},
+    {"regex", nullptr, 'E', Value::none, nullptr, setMatch<&MatchOptions::regex>, nullptr, nullptr,
+     "the string is a regular expression (RE2 syntax, linear time; ^ and $ are the line's start "
+     "and end)",
+     "blood(y|ied)?"},
+    {"speaker", nullptr, 's', Value::required, "NAME",
+     [](const char* value, Options& options) {
+         options.match.speakers.emplace_back(value);
+         return true;
+     },
+     nullptr, nullptr,
+     "only speeches whose speaker is NAME, compared as -i and -a say; again for more names",
+     "-s HAMLET -s OPHELIA"},
+    {"across-lines", nullptr, 0, Value::none, nullptr, setMatch<&MatchOptions::acrossLines>,
+     nullptr, nullptr,
+     "a speech's lines as one text, each line end one space; a line is found when a match "
+     "covers any of its bytes",
+     "\"question: Whether\" finds both lines"},
+
+    {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
+     "Where the search strings come from, and what is written:", nullptr},
+    {"search", nullptr, 'e', Value::required, "STRING",
+     [](const char* value, Options& options) {
+         addSearch(options, false, value);
+         return true;
+     },
+     nullptr, nullptr,
+     "search STRING; may be given any number of times, with -f too: the strings are searched in "
+     "the order given, without a prompt, then the run ends",
+     "-e wind -e 'the sea'"},
+    {"search-file", nullptr, 'f', Value::required, "FILE",
+     [](const char* value, Options& options) {
+         addSearch(options, true, value);
+         return true;
+     },
+     nullptr, nullptr, "search each line of FILE (- for standard input), empty lines passed over",
+     "-f words.txt"},
+    {"json", nullptr, 0, Value::none, nullptr, setOutput<&OutputOptions::json>, nullptr, nullptr,
+     "one JSON object a found line instead of the reports; a prompt, at a terminal only, goes "
+     "to standard error",
+     "--json -e wind | jq .line.text"},
+    {"count", nullptr, 'c', Value::none, nullptr, setOutput<&OutputOptions::count>, nullptr,
+     nullptr,
+     "only the number of lines found, one line a search string (with --json "
+     "{\"search\":S,\"count\":N})",
+     "-c -e wind"},
+    {"context", nullptr, 'C', Value::required, "N",
+     [](const char* value, Options& options) { return readContext(value, options.output.context); },
+     "invalid context length '", "' (a number of lines, 0 or more)",
+     "show up to N lines before and after each found line, of the same speech, marked - "
+     "instead of :",
+     "-C 2"},
+    // Both spellings give one value, so that each names itself in a message only through the
+    // argument as typed.
+    {"color", "colour", 0, Value::optional, "WHEN",
+     [](const char* value, Options& options) { return readColour(value, options.output.colour); },
+     "invalid argument '", "' for '--color' (never, always or auto)",
+     "mark the matched bytes of the line in bold red: never (the default without the option), "
+     "always, or auto (the default with it: a terminal, TERM not dumb, NO_COLOR unset)",
+     "--color=always -e wind | less -R"},
+
+    {"pager", nullptr, 0, Value::required, "WHEN",
+     [](const char* value, Options& options) { return readPaging(value, options.pager); },
+     "invalid argument '", "' for '--pager' (never, auto or always)",
+     "at a terminal, a search whose reports take more rows than it has goes through $PAGER "
+     "(else less -FRX), and the prompt follows when the pager ends: never, auto (the default) "
+     "or always",
+     "--pager=never"},
+
+    {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr, "", nullptr},
+    {"help", nullptr, 0, Value::none, nullptr,
+     [](const char*, Options& options) {
+         request(options, CommandLine::Request::help);
+         return true;
+     },
+     nullptr, nullptr, "print this help and exit", nullptr},
+    {"version", nullptr, 0, Value::none, nullptr,
+     [](const char*, Options& options) {
+         request(options, CommandLine::Request::version);
+         return true;
+     },
+     nullptr, nullptr, "print the version and exit", nullptr},
+};
+
+constexpr int rowCount = static_cast<int>(sizeof rows / sizeof rows[0]);
+
+// What getopt_long gives back for the long form of row i: 256 + i, above every byte, so that
+// after an error `optopt` tells a long option from a short one and names it.
+constexpr int firstLongValue = 256;
+
+int argumentKind(Value value) {
+    switch (value) {
+        case Value::none:
+            return no_argument;
+        case Value::required:
+            return required_argument;
+        case Value::optional:
+            return optional_argument;
+    }
+    return no_argument;
+}
+
+/// getopt_long's view of the table: every spelling of every row, then the end mark.
+std::vector<option> longOptions() {
+    std::vector<option> options;
+    for (int i = 0; i < rowCount; ++i) {
+        for (const char* name : {rows[i].name, rows[i].otherName}) {
+            if (name != nullptr)
+                options.push_back({name, argumentKind(rows[i].value), nullptr, firstLongValue + i});
+        }
+    }
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
+
+/// The short forms. The leading '-' hands every path back in its place (as 1) instead of leaving
+/// the order to POSIXLY_CORRECT; the ':' tells a missing value apart from an unknown option.
+std::string shortOptions() {
+    std::string letters = "-:";
+    for (const Row& row : rows) {
+        if (row.letter == 0) continue;
+        letters += row.letter;
+        if (row.value == Value::required) letters += ':';
+    }
+    return letters;
+}
+
+/// The row of what getopt_long gave back (a letter or a long value); none for anything else.
+const Row* rowOf(int found) {
+    if (found >= firstLongValue && found < firstLongValue + rowCount)
+        return &rows[found - firstLongValue];
+    for (const Row& row : rows)
+        if (row.letter != 0 && row.letter == found) return &row;
+    return nullptr;
+}
+
+const char* longName(int value) {
+    const Row* row = rowOf(value);
+    return row != nullptr && row->name != nullptr ? row->name : "";
+}
+
+/// Why getopt_long refused `argument`, a long option it found no single option for.
+std::string unknownLongOption(const char* argument) {
+    const char* name = argument + 2;
+    const std::size_t length = std::strcspn(name, "=");
+    int candidates = 0;
+    for (const Row& row : rows) {
+        // The two spellings of one option are one candidate.
+        bool named = false;
+        for (const char* spelling : {row.name, row.otherName})
+            named = named || (spelling != nullptr && std::strncmp(spelling, name, length) == 0);
+        if (named) ++candidates;
+    }
+    if (candidates > 1) return "option '--" + std::string(name, length) + "' is ambiguous";
+    return "unrecognized option '" + std::string(argument) + "'";
+}
+
+// --help at most this wide, so that a terminal of 80 columns never wraps it.
+constexpr std::size_t helpWidth = 79;
+// Where the description of an option starts.
+constexpr std::size_t helpColumn = 24;
+
+/// Columns of UTF-8 text: one a character (every byte but a continuation byte).
+std::size_t columns(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+/// Appends `text` to `out`, its words wrapped to helpWidth, and `example` (if any) in
+/// parentheses after them, never broken; the line under way has `used` columns already, and
+/// every further line is indented by `indent` columns.
+void appendWrapped(std::string& out, std::size_t used, std::size_t indent, const char* text,
+                   const char* example = nullptr) {
+    std::vector<std::string> pieces;
+    for (const char* word = text; *word != '\0';) {
+        const std::size_t length = std::strcspn(word, " ");
+        if (length > 0) pieces.emplace_back(word, length);
+        word += length;
+        while (*word == ' ') ++word;
+    }
+    if (example != nullptr) pieces.push_back("(" + std::string(example) + ")");
+    std::size_t at = used;
+    bool lineHasWord = false;
+    for (const std::string& piece : pieces) {
+        const std::size_t width = columns(piece);
+        if (lineHasWord && at + 1 + width > helpWidth) {
+            out += '\n';
+            out.append(indent, ' ');
+            at = indent;
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            out += ' ';
+            ++at;
+        }
+        out += piece;
+        at += width;
+        lineHasWord = true;
+    }
+    out += '\n';
+}
+
+/// How --help names one spelling of a row: --name, --name=VALUE or --name[=VALUE].
+std::string spelling(const Row& row, const char* name) {
+    std::string shown = "--" + std::string(name);
+    if (row.value == Value::required) shown += "=" + std::string(row.valueName);
+    if (row.value == Value::optional) shown += "[=" + std::string(row.valueName) + "]";
+    return shown;
+}
+
+std::string makeHelp() {
+    std::string help = "usage: playsearch [OPTION ...] [PLAY.xml ...]\n";
+    appendWrapped(help, 0, 0,
+                  "Loads the XML plays named, then reads search strings from standard input, one "
+                  "a line, and reports every verse line that holds one, with its play, act, scene "
+                  "and speaker, until an empty line or the end of input.");
+    for (const Row& row : rows) {
+        if (row.name == nullptr) {
+            help += '\n';
+            if (*row.help != '\0') appendWrapped(help, 0, 0, row.help);
+            continue;
+        }
+        std::string names = row.letter != 0 ? std::string("  -") + row.letter + ", " : "      ";
+        names += spelling(row, row.name);
+        if (row.otherName != nullptr) names += ", " + spelling(row, row.otherName);
+        help += names;
+        std::size_t used = columns(names);
+        // A name too long for its column has its description start on the next line.
+        if (used + 2 > helpColumn) {
+            help += '\n';
+            used = 0;
+        }
+        help.append(helpColumn - used, ' ');
+        appendWrapped(help, helpColumn, helpColumn, row.help, row.example);
+    }
+    help += "\nManual page: man playsearch (doc/playsearch.1 in the source tree).\n";
+    return help;
+}
+
 }  // namespace
 
 bool CommandLine::parse(int argc, char* const* argv, std::string& reason) {
+    const std::vector<option> longForms = longOptions();
+    const std::string shortForms = shortOptions();
     opterr = 0;  // every message is ours
     optind = 0;  // 0, not 1: the C library starts afresh, also after an earlier parse
     for (;;) {
-        const int found = getopt_long(argc, argv, shortOptions, longOptions, nullptr);
-        switch (found) {
-            case -1:
-                // Whatever follows `--` is a path, however it starts.
-                for (int i = optind; i < argc; ++i) pathList.push_back(argv[i]);
-                return true;
-            case 1:
-                pathList.push_back(optarg);
-                break;
-            case 'j':
-            case jobsValue:
-                if (!readJobs(optarg, given.jobs)) {
-                    reason = "invalid number of jobs '" + std::string(optarg) + "' (0 to " +
-                             std::to_string(maximumJobs) + "; 0 for every core)";
-                    return false;
-                }
-                break;
-            case 'e':
-            case searchValue:
-            case 'f':
-            case searchFileValue:
-                given.searches.push_back({found == 'f' || found == searchFileValue, optarg});
-                given.output.stringsGiven = true;
-                break;
-            case jsonValue:
-                given.output.json = true;
-                break;
-            case 'c':
-            case countValue:
-                given.output.count = true;
-                break;
-            case 'C':
-            case contextValue:
-                if (!SearchOutput::parseContext(optarg, given.output.context)) {
-                    reason = "invalid context length '" + std::string(optarg) +
-                             "' (a number of lines, 0 or more)";
-                    return false;
-                }
-                break;
-            case colourValue:
-                // Without WHEN, colour where it can be seen.
-                if (optarg == nullptr) {
-                    given.output.colour = OutputOptions::Colour::automatic;
-                } else if (!SearchOutput::parseColour(optarg, given.output.colour)) {
-                    reason = "invalid argument '" + std::string(optarg) +
-                             "' for '--color' (never, always or auto)";
-                    return false;
-                }
-                break;
-            case 'i':
-            case ignoreCaseValue:
-                given.match.ignoreCase = true;
-                break;
-            case 'a':
-            case ignoreAccentsValue:
-                given.match.ignoreAccents = true;
-                break;
-            case 'w':
-            case wordValue:
-                given.match.word = true;
-                break;
-            case 'E':
-            case regexValue:
-                given.match.regex = true;
-                break;
-            case 's':
-            case speakerValue:
-                given.match.speakers.emplace_back(optarg);
-                break;
-            case acrossLinesValue:
-                given.match.acrossLines = true;
-                break;
-            case helpValue:
-            case versionValue:
-                if (given.request == Request::search)
-                    given.request = found == helpValue ? Request::help : Request::version;
-                break;
-            case ':':
-                if (optopt >= jobsValue) {
-                    reason =
-                        "option '--" + std::string(longName(optopt)) + "' requires an argument";
-                } else {
-                    reason = "option requires an argument -- '" +
-                             std::string(1, static_cast<char>(optopt)) + "'";
-                }
-                return false;
-            default:  // '?'
-                if (optopt == 0) {
-                    reason = unknownLongOption(argv[optind - 1]);
-                } else if (optopt >= jobsValue) {
-                    reason = "option '--" + std::string(longName(optopt)) +
-                             "' doesn't allow an argument";
-                } else {
-                    reason =
-                        "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
-                }
-                return false;
+        const int found = getopt_long(argc, argv, shortForms.c_str(), longForms.data(), nullptr);
+        if (found == -1) {
+            // Whatever follows `--` is a path, however it starts.
+            for (int i = optind; i < argc; ++i) pathList.push_back(argv[i]);
+            return true;
         }
+        if (found == 1) {
+            pathList.push_back(optarg);
+            continue;
+        }
+        const Row* row = found == ':' || found == '?' ? nullptr : rowOf(found);
+        if (row != nullptr) {
+            if (row->read(optarg, given)) continue;
+            reason = row->refusedBefore + std::string(optarg) + row->refusedAfter;
+            return false;
+        }
+        if (found == ':') {
+            if (optopt >= firstLongValue) {
+                reason = "option '--" + std::string(longName(optopt)) + "' requires an argument";
+            } else {
+                reason = "option requires an argument -- '" +
+                         std::string(1, static_cast<char>(optopt)) + "'";
+            }
+        } else if (optopt == 0) {
+            reason = unknownLongOption(argv[optind - 1]);
+        } else if (optopt >= firstLongValue) {
+            reason = "option '--" + std::string(longName(optopt)) + "' doesn't allow an argument";
+        } else {
+            reason = "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
+        }
+        return false;
     }
 }
 
 const char* CommandLine::helpText() {
-    return "usage: playsearch [OPTION ...] [PLAY.xml ...]\n"
-           "Loads the XML plays named, then reads search strings from standard input, one a\n"
-           "line, and reports every verse line that holds one, with its play, act, scene and\n"
-           "speaker, until an empty line or the end of input.\n"
-           "\n"
-           "Options may stand anywhere before --; a path that starts with - is given after --\n"
-           "or as ./-name.\n"
-           "  -j, --jobs=N          parse N files at once (0: one per core this process may\n"
-           "                        run on); the default is 1, and the output is the same for\n"
-           "                        every N (playsearch -j 4 plays/*.xml)\n"
-           "\n"
-           "How every search string matches a line (by default: its bytes, case-sensitively):\n"
-           "  -i, --ignore-case     any case, by Unicode full case folding, and canonically\n"
-           "                        equivalent spellings alike (LOVE finds love, strasse\n"
-           "                        finds Straße)\n"
-           "  -a, --ignore-accents  accents and other combining marks ignored (ete finds été;\n"
-           "                        with -i also Été)\n"
-           "  -w, --word            only as a whole word: no letter, mark, digit or _ just\n"
-           "                        before or after it (ear finds \"dear ear\", not \"year\")\n"
-           "  -E, --regex           the string is a regular expression (RE2 syntax, linear\n"
-           "                        time; ^ and $ are the line's start and end):\n"
-           "                        blood(y|ied)?\n"
-           "  -s, --speaker=NAME    only speeches whose speaker is NAME, compared as -i and -a\n"
-           "                        say; again for more names (-s HAMLET -s OPHELIA)\n"
-           "      --across-lines    a speech's lines as one text, each line end one space; a\n"
-           "                        line is found when a match covers any of its bytes\n"
-           "                        (\"question: Whether\" finds both lines)\n"
-           "\n"
-           "Where the search strings come from, and what is written:\n"
-           "  -e, --search=STRING   search STRING; may be given any number of times, with\n"
-           "                        -f too: the strings are searched in the order given,\n"
-           "                        without a prompt, then the run ends\n"
-           "                        (-e wind -e 'the sea')\n"
-           "  -f, --search-file=FILE  search each line of FILE (- for standard input), empty\n"
-           "                        lines passed over (-f words.txt)\n"
-           "      --json            one JSON object a found line instead of the reports; a\n"
-           "                        prompt, at a terminal only, goes to standard error\n"
-           "                        (--json -e wind | jq .line.text)\n"
-           "  -c, --count           only the number of lines found, one line a search string\n"
-           "                        (with --json {\"search\":S,\"count\":N}) (-c -e wind)\n"
-           "  -C, --context=N       show up to N lines before and after each found line, of\n"
-           "                        the same speech, marked - instead of : (-C 2)\n"
-           "      --color[=WHEN], --colour[=WHEN]\n"
-           "                        mark the matched bytes of the line in bold red: never\n"
-           "                        (the default without the option), always, or auto (the\n"
-           "                        default with it: a terminal, TERM not dumb, NO_COLOR\n"
-           "                        unset) (--color=always -e wind | less -R)\n"
-           "\n"
-           "      --help            print this help and exit\n"
-           "      --version         print the version and exit\n"
-           "\n"
-           "Manual page: man playsearch (doc/playsearch.1 in the source tree).\n";
+    static const std::string text = makeHelp();
+    return text.c_str();
 }

@@ -7,8 +7,10 @@
 
 #include "search/MatchOptions.h"
 #include "tool/OutputOptions.h"
+#include "tool/Pager.h"
 
-/// Reads the arguments with the C library's `getopt_long`: options may stand anywhere before
+/// Reads the arguments with the C library's `getopt_long`, over one table of options in
+/// CommandLine.cpp, which --help is made from too: options may stand anywhere before
 /// `--`, which ends them; everything else is a path, kept in the order given. A long option may
 /// be shortened to any prefix that names it alone (`--vers`), and its value may follow after `=`
 /// or as the next argument. The order of options and paths never depends on `POSIXLY_CORRECT`.
@@ -42,6 +44,11 @@ public:
         std::vector<Search> searches;
         /// The forms of output; stringsGiven when any search is above.
         OutputOptions output;
+        /// When a search's reports go through a pager (only ever at a terminal).
+        Pager::Mode pager = Pager::Mode::automatic;
+        bool quiet = false;      ///< No progress lines while loading.
+        bool recursive = false;  ///< A folder stands for the plays below it.
+        bool warnings = false;   ///< The binding's warnings, and a file without a play.
     };
 
     /// Reads `argc` arguments from `argv` (`argv[0]` the program's name; the strings must stay
@@ -55,7 +62,8 @@ public:
     /// The paths, in the order given, as pointers into `argv`.
     const std::vector<const char*>& paths() const { return pathList; }
 
-    /// The text --help prints, ending with a line end.
+    /// The text --help prints, made from the table of options, at most 79 columns wide; ends
+    /// with a line end.
     static const char* helpText();
 
 private:

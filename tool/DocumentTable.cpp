@@ -86,7 +86,7 @@ bool DocumentTable::loadInTurn(const char* const* paths, std::FILE* messages) {
 
 bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE* messages) {
     // Written before the file is opened, so that a path that blocks (a pipe) is named.
-    std::fprintf(messages, "Parsing file : %s\n", path);
+    if (progress) std::fprintf(messages, "Parsing file : %s\n", path);
     Outcome outcome;
     parseFile(slot, path, chunk, chunks, outcome);
     reportFailure(path, outcome, messages);
@@ -110,6 +110,8 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
         return;
     }
     slots[slot] = document;
+    // The search reads only the texts of titles, speakers and lines.
+    document->keepContainerText(false);
 
     XmlStreamParser parser(document, true);
     char* errorText = nullptr;
@@ -244,7 +246,7 @@ bool DocumentTable::loadInParallel(const char* const* paths, std::FILE* messages
             outcome = outcomes[slot];
             outcomes[slot].errorText = nullptr;
         }
-        std::fprintf(messages, "Parsing file : %s\n", paths[slot]);
+        if (progress) std::fprintf(messages, "Parsing file : %s\n", paths[slot]);
         reportFailure(paths[slot], outcome, messages);
         delete[] outcome.errorText;
         whole = outcome.kind != Outcome::Kind::outOfMemory;

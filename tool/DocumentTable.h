@@ -34,6 +34,10 @@ public:
     /// it is done, and loading stops at the first file in path order that ran out of memory.
     bool load(int count, const char* const* paths, std::FILE* messages, int jobs = 1);
 
+    /// Whether load writes the `Parsing file : PATH` line of each path (by default it does);
+    /// failures are written either way.
+    void setProgress(bool shown) { progress = shown; }
+
     /// For a new-handler that ends the process when memory runs out. On a thread that parses
     /// for a table's load, it marks that thread's file as out of memory and never returns: the
     /// thread then waits for the end of the process, and the load gives false once the files
@@ -81,6 +85,7 @@ private:
     /// Owned, one per slot (LineMap::newArray); none when their block could not be had.
     LineMap* maps = nullptr;
     int count = 0;
+    bool progress = true;
 };
 
 #endif

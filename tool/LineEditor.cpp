@@ -13,6 +13,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "tool/InterruptSignal.h"
+
 namespace {
 
 // A byte that is not part of a character is kept in the line as one of these: lone low
@@ -150,7 +152,16 @@ int LineEditor::nextKey(wchar_t& key) {
             return -1;
         }
         const int failure = errno;
-        if (failure == EINTR) continue;  // a signal libedit handled (a resize, say)
+        if (failure == EINTR) {
+            // Ctrl-C cancels the line being typed: the read fails with EINTR, so that the
+            // session drops the line and prompts again.
+            if (InterruptSignal::raised()) {
+                InterruptSignal::clear();
+                readFailure = EINTR;
+                return -1;
+            }
+            continue;  // a signal libedit handled (a resize, say)
+        }
         // A terminal left non-blocking by another program is read blocking, as libedit does.
         const int flags =
             failure == EAGAIN || failure == EWOULDBLOCK ? fcntl(terminal, F_GETFL) : -1;

@@ -31,7 +31,8 @@ public:
 
     /// The next piece of the edited line, a line being edited when none is left; false when
     /// Ctrl-D is typed on an empty line, when the terminal's input ends, and when reading the
-    /// terminal failed (then a line being edited is not handed out).
+    /// terminal failed (then a line being edited is not handed out); false with EINTR when
+    /// Ctrl-C cancelled the line, once InterruptSignal catches it.
     bool readPiece(const char*& bytes, std::size_t& length, bool& lineEnded,
                    int& readError) override;
 

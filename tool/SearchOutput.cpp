@@ -1,7 +1,6 @@
 // SearchOutput: one writer chosen for the run, and where the prompt goes with it.
 #include "tool/SearchOutput.h"
 
-#include <climits>
 #include <cstring>
 
 #include "tool/SearchSession.h"
@@ -52,29 +51,4 @@ bool SearchOutput::colourWanted(OutputOptions::Colour when, bool outputIsTermina
     }
     return outputIsTerminal && (term == nullptr || std::strcmp(term, "dumb") != 0) &&
            noColor == nullptr;
-}
-
-bool SearchOutput::parseColour(const char* when, OutputOptions::Colour& colour) {
-    if (std::strcmp(when, "never") == 0) {
-        colour = OutputOptions::Colour::never;
-    } else if (std::strcmp(when, "always") == 0) {
-        colour = OutputOptions::Colour::always;
-    } else if (std::strcmp(when, "auto") == 0) {
-        colour = OutputOptions::Colour::automatic;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool SearchOutput::parseContext(const char* text, int& lines) {
-    if (*text == '\0') return false;
-    long long value = 0;
-    for (const char* at = text; *at != '\0'; ++at) {
-        if (*at < '0' || *at > '9') return false;
-        value = value * 10 + (*at - '0');
-        if (value > INT_MAX) value = INT_MAX;
-    }
-    lines = static_cast<int>(value);
-    return true;
 }

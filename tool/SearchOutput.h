@@ -32,11 +32,6 @@ public:
     /// (NO_COLOR) is unset.
     static bool colourWanted(OutputOptions::Colour when, bool outputIsTerminal, const char* term,
                              const char* noColor);
-    /// WHEN of the colour option: "never", "always" or "auto"; false for anything else.
-    static bool parseColour(const char* when, OutputOptions::Colour& colour);
-    /// N of the context option: decimal digits only, a number past INT_MAX taken as INT_MAX;
-    /// false for anything else.
-    static bool parseContext(const char* text, int& lines);
 
 private:
     OutputOptions options;

@@ -47,6 +47,8 @@ void SearchSession::setReportWriter(ReportWriter* given) {
 
 void SearchSession::setPromptStream(std::FILE* stream) { promptStream = stream; }
 
+void SearchSession::setListener(SearchListener* given) { listener = given; }
+
 void SearchSession::setPaths(const char* const* slotPaths) { paths = slotPaths; }
 
 SearchSession::Ending SearchSession::run() {
@@ -56,16 +58,20 @@ SearchSession::Ending SearchSession::run() {
 
 bool SearchSession::readSearchString() {
     if (end != Ending::finished) return false;
-    if (promptStream != nullptr) {
-        std::fputs("\nEnter a search string, or RETURN to quit searching:\n", promptStream);
-        std::fflush(promptStream);
-        // A prompt on standard error that is lost does not spoil the results on the output.
-        if (promptStream == output && !checkOutput()) return false;
+    for (;;) {
+        if (promptStream != nullptr) {
+            std::fputs("\nEnter a search string, or RETURN to quit searching:\n", promptStream);
+            std::fflush(promptStream);
+            // A prompt on standard error that is lost does not spoil the results on the output.
+            if (promptStream == output && !checkOutput()) return false;
+        }
+        bool cancelled = false;
+        const bool read = readFromSource(lineSource != nullptr ? *lineSource : stream, cancelled);
+        if (!cancelled) return read;
     }
-    return readFromSource(lineSource != nullptr ? *lineSource : stream);
 }
 
-bool SearchSession::readFromSource(LineSource& source) {
+bool SearchSession::readFromSource(LineSource& source, bool& cancelled) {
     std::size_t length = 0;
     bool endedByLineFeed = false;
     bool keeping = true;  // a zero byte matches nothing, so what follows it need not be kept
@@ -76,6 +82,10 @@ bool SearchSession::readFromSource(LineSource& source) {
         int readError = 0;
         if (!source.readPiece(bytes, size, lineEnded, readError)) {
             if (readError == 0) break;  // the end of input ends the last line
+            if (readError == EINTR) {
+                cancelled = true;
+                return false;
+            }
             // Whatever came before the error is not searched: the line may not be whole.
             end = Ending::readFailed;
             error = readError;
@@ -218,9 +228,10 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     std::unique_ptr<Search> search = makeSearch(searchString, length, badPattern);
     // A bad pattern is not searched: its message is all that is written of it.
     if (badPattern) return 0;
+    if (listener != nullptr) listener->searchStarting();
     if (!writer->beginSearch(searchString, length)) {
         writerFailed();
-        return 0;
+        return endSearch(0, 0, false);
     }
     const bool searching = search != nullptr && search->findsAnything();
     if (searching) search->setReport(writer->spansWanted(), writer->contextLines());
@@ -230,6 +241,8 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
     const SpeakerFilter* filter = speakers.active() ? &speakers : nullptr;
     int occurrence = 0;
+    int playsFound = 0;
+    bool stopped = false;
     for (int d = 0; searching && d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
@@ -241,15 +254,30 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
             texts.inPlace = inPlace != nullptr && inPlace[slot];
         }
         const char* path = paths != nullptr ? paths[d] : nullptr;
+        const int foundBefore = occurrence;
         const bool whole = search->searchPlay(texts, filter, [&](FoundLine line) {
+            if (listener != nullptr && listener->stopWanted()) {
+                stopped = true;
+                return false;
+            }
             line.occurrence = ++occurrence;
             line.playNumber = d + 1;
             line.path = path;
             // A failed write stops the search at once: the rest would be lost too.
             return writer->found(line) || writerFailed();
         });
-        if (!whole) return occurrence;
+        if (occurrence > foundBefore) ++playsFound;
+        // A stopped search has no end: a count would count only a part.
+        if (!whole) return endSearch(occurrence, playsFound, stopped);
     }
     if (!writer->endSearch(occurrence)) writerFailed();
-    return occurrence;
+    return endSearch(occurrence, playsFound, false);
+}
+
+int SearchSession::endSearch(int occurrences, int plays, bool stopped) {
+    if (listener == nullptr) return occurrences;
+    // The listener may page what was written, or write after it: all of it has to be out.
+    if (std::fflush(output) != 0 && end == Ending::finished) checkOutput();
+    listener->searchEnded(occurrences, plays, stopped);
+    return occurrences;
 }

@@ -12,6 +12,7 @@
 #include "search/SpeakerFilter.h"
 #include "search/TextCopy.h"
 #include "search/TextFolder.h"
+#include "tool/SearchListener.h"
 #include "tool/StreamLineSource.h"
 #include "tool/TextReportWriter.h"
 
@@ -59,6 +60,10 @@ public:
     /// Writes the prompt to `stream` instead of the output, or no prompt for none. Only a
     /// prompt on the output stops the run when it cannot be written.
     void setPromptStream(std::FILE* stream);
+    /// Tells `given` of every search and asks it before each report whether to stop (see
+    /// SearchListener); the output is flushed before each searchEnded. Kept, not owned; none
+    /// for no listener, the default.
+    void setListener(SearchListener* given);
     /// The paths of the slots, `documentCount` of them, for writers that show them; kept, not
     /// copied. Without them a found line has no path.
     void setPaths(const char* const* slotPaths);
@@ -80,7 +85,9 @@ public:
     /// line feed is dropped too. Of a line holding a zero byte only the bytes up to that byte
     /// are kept (the rest is read and dropped: the string matches nothing anyway). False at the
     /// end of input before any byte, for an empty line, for a line that starts with a zero byte
-    /// (read no further than that byte), and when reading or writing failed (see ending).
+    /// (read no further than that byte), and when reading or writing failed (see ending). A
+    /// line that its source cancels (a read that fails with EINTR: Ctrl-C at a terminal) is
+    /// dropped, and the prompt comes again.
     bool readSearchString();
     /// How many of the `length` bytes of `line`, a line ended by a line feed, readSearchString
     /// keeps as the search string: up to a zero byte and that byte, else all but one carriage
@@ -121,6 +128,9 @@ public:
 private:
     /// Both searches: through the maps where `viaMaps`, else line by line.
     int searchPlays(const char* searchString, std::size_t length, bool viaMaps);
+    /// Tells the listener that the search of `occurrences` lines in `plays` plays ended, and
+    /// gives the count back.
+    int endSearch(int occurrences, int plays, bool stopped);
     /// Maps every play once; a play whose map cannot be had is walked instead.
     void mapPlays();
     /// Copies every play once, as the options lay the texts; a play whose copy cannot be had
@@ -137,7 +147,7 @@ private:
     /// Reads one line from `source` into the buffer, piece by piece, keeping it up to its first
     /// zero byte and reading no further than a zero byte that starts it; every line comes
     /// through here. False when the search ends.
-    bool readFromSource(LineSource& source);
+    bool readFromSource(LineSource& source, bool& cancelled);
     /// Room for `size` bytes in the buffer; false when memory ran out.
     bool reserveBuffer(std::size_t size);
     bool checkOutput();
@@ -159,6 +169,7 @@ private:
     std::vector<std::unique_ptr<Search>> prepared;
     std::size_t nextPrepared = 0;
     LineSource* lineSource = nullptr;
+    SearchListener* listener = nullptr;
     /// One per slot, for the searches that need copies; none until the first of them, and none
     /// for good when that array could not be had.
     std::unique_ptr<TextCopy[]> copies;

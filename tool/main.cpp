@@ -15,9 +15,12 @@
 #include "search/Search.h"
 #include "tool/CommandLine.h"
 #include "tool/DocumentTable.h"
+#include "tool/InterruptSignal.h"
+#include "tool/Pager.h"
 #include "tool/SearchOutput.h"
 #include "tool/SearchSession.h"
 #include "tool/SearchStringList.h"
+#include "tool/TerminalSearch.h"
 
 #ifdef PLAYSEARCH_LINE_EDITING
 #include "tool/LineEditor.h"
@@ -115,33 +118,51 @@ int main(int argc, char** argv) {
     }
     const std::vector<const char*>& paths = commandLine.paths();
     DocumentTable documents;
+    documents.setProgress(!options.quiet);
     if (!documents.load(static_cast<int>(paths.size()), paths.data(), stderr,
                         options.jobs == 0 ? usableCores() : options.jobs))
         exitOutOfMemory();
     int status = 0;
     bool outputFailed = false;
+    // Only a terminal gets a pager; a pipe or a file gets the bytes as they are written.
+    const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    Pager pager(options.pager, STDOUT_FILENO, std::getenv("PAGER"));
+    std::FILE* output = stdout;
+    if (outputIsTerminal && options.pager != Pager::Mode::never && pager.stream() != nullptr) {
+        std::fflush(stdout);
+        output = pager.stream();
+    }
     {
-        SearchSession session(documents.slotArray(), documents.slotCount(), stdin, stdout,
+        SearchSession session(documents.slotArray(), documents.slotCount(), stdin, output,
                               options.match, stderr);
         session.setLineMaps(documents.lineMaps());
         for (std::unique_ptr<Search>& search : prepared) session.addPrepared(std::move(search));
         session.setPaths(paths.data());
-        const bool colour =
-            SearchOutput::colourWanted(options.output.colour, isatty(STDOUT_FILENO) == 1,
-                                       std::getenv("TERM"), std::getenv("NO_COLOR"));
-        SearchOutput output(options.output, stdout, colour);
-        output.attach(session, isatty(STDIN_FILENO) == 1, stderr);
+        const bool colour = SearchOutput::colourWanted(
+            options.output.colour, outputIsTerminal, std::getenv("TERM"), std::getenv("NO_COLOR"));
+        SearchOutput writers(options.output, output, colour);
+        writers.attach(session, isatty(STDIN_FILENO) == 1, stderr);
 #ifdef PLAYSEARCH_LINE_EDITING
         LineEditor editor;
 #endif
+        bool interactive = false;
         if (options.output.stringsGiven) {
             session.setLineSource(&strings);
         } else {
 #ifdef PLAYSEARCH_LINE_EDITING
             // Only a person at a terminal gets line editing; pipes and files are read as they are.
-            if (editor.open(stdin, stdout, stderr)) session.setLineSource(&editor);
+            if (editor.open(stdin, stdout, stderr)) {
+                session.setLineSource(&editor);
+                // Loading is over: from now on Ctrl-C stops a search or drops a typed line.
+                interactive = InterruptSignal::catchIt();
+            }
 #endif
         }
+        // The summary is for a person: a script reading standard error sees the same bytes.
+        TerminalSearch terminal(output != stdout ? &pager : nullptr, interactive, STDIN_FILENO,
+                                isatty(STDERR_FILENO) == 1 ? stderr : nullptr, stderr);
+        if (output != stdout || interactive || isatty(STDERR_FILENO) == 1)
+            session.setListener(&terminal);
         switch (session.run()) {
             case SearchSession::Ending::finished:
                 break;
@@ -159,6 +180,12 @@ int main(int argc, char** argv) {
                 status = 1;
                 break;
         }
+    }
+    // What the pager's stream still holds goes out before standard output is closed.
+    if (!pager.close() && !outputFailed) {
+        reportFailure("write error", errno != 0 ? errno : EIO);
+        outputFailed = true;
+        status = 1;
     }
     return finish(status, outputFailed);
 }

@@ -24,6 +24,16 @@ std::string textOf(const BoundElement* element) {
     return element != nullptr && element->text() != nullptr ? element->text() : "<none>";
 }
 
+// An element type whose single and repeated child types share a name, and which learns them
+// from its factories.
+class TwinElement final : public BoundElement {
+public:
+    explicit TwinElement(DocumentContext* context = nullptr) : BoundElement(nullptr, context) {}
+    const char* elementName() const override { return "TWIN"; }
+    BoundElement* createSingleChild() override { return createChild<LineElement>(this); }
+    BoundElement* createRepeatedChild() override { return createChild<LineElement>(this); }
+};
+
 }  // namespace
 
 TEST(BoundElementText, SkippedChildDropsItsTextAndAddsNoZeroByte) {
@@ -81,6 +91,39 @@ TEST(BoundElementText, ParentKeepsOnlyItsOwnCharacterData) {
     EXPECT_EQ(textOf(speech.repeatedAt(0)), "one");
 }
 
+// A tree that keeps no container text: every element whose type has child types ends with the
+// empty text of its close, whatever white space it received, leaves keep theirs, and nothing
+// counts as lost. Types that learn their child names from their factories decide alike.
+TEST(BoundElementText, ContainersKeepNoTextWhenTheTreeSaysSo) {
+    const std::string script =
+        "<PLAY>\n <TITLE>T</TITLE>\n<ACT>\n<SCENE> \n<SPEECH>\n <SPEAKER>A</SPEAKER>\n"
+        " <LINE>one <X>inner</X>two</LINE>\n</SPEECH>\n</SCENE>\n</ACT>\n</PLAY>";
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "dropped");
+        DocumentStorage storage;
+        DocumentContext context(storage, nullptr);
+        context.keepContainerText(kept);
+        DocumentRootElement root(nullptr, &context);
+        EXPECT_EQ(runScript(&root, script), &root);
+        std::string tree;
+        describeTree(root.singleChild(), 0, tree);
+        EXPECT_EQ(tree, kept ? "PLAY [\n \n\n]\n  TITLE [T]\n  ACT [\n\n]\n    SCENE [ \n\n]\n"
+                               "      SPEECH [\n \n \n]\n        SPEAKER [A]\n"
+                               "        LINE [one two]\n"
+                             : "PLAY []\n  TITLE [T]\n  ACT []\n    SCENE []\n      SPEECH []\n"
+                               "        SPEAKER [A]\n        LINE [one two]\n");
+        const BoundElement* speech =
+            root.singleChild()->repeatedAt(0)->repeatedAt(0)->repeatedAt(0);
+        EXPECT_EQ(speech->textSize(), kept ? 6u : 1u);
+        EXPECT_FALSE(context.droppedData());
+
+        TwinElement twin(&context);
+        runScript(&twin, "  <LINE>a</LINE>  </TWIN>");
+        EXPECT_EQ(textOf(&twin), kept ? "    " : "");
+        EXPECT_EQ(textOf(twin.repeatedAt(0)), "a");
+    }
+}
+
 TEST(BoundElementText, NegativeLengthAndSkipModeAppendNothing) {
     LineElement line(nullptr, nullptr);
     line.appendText("x", -1);
@@ -93,39 +136,39 @@ TEST(BoundElementText, NegativeLengthAndSkipModeAppendNothing) {
     EXPECT_STREQ(line.text(), "kept");
 }
 
-// The room a growing text asks for, at sizes that a test cannot allocate: exact at first, then
-// doubling; a block of its own takes the 32-bit limit itself once doubling would pass it, while
-// a line text grows exactly there (its region gives the text that began last room in place).
+// The room of a text that holds some bytes (its zero byte included), at sizes that a test cannot
+// allocate: an open text in a block of its own takes the storage's step up to 64 bytes and then
+// doubles, the 32-bit limit itself once doubling would pass it; a closed one takes its size to
+// the step; a line text in the line region takes its size exactly either way.
 TEST(BoundElementText, RoomDoublesUpToTheLimit) {
     constexpr std::uint32_t g = 1u << 30;  // a gibibyte
     constexpr std::uint32_t limit = UINT32_MAX;
     const struct Case {
-        std::uint32_t capacity;
-        std::uint32_t exact;  // what would just hold the text with its next piece
+        std::uint32_t bytes;
         bool inLineRegion;
-        std::uint32_t room;
+        std::uint32_t growing;
+        std::uint32_t exact;
     } cases[] = {
-        {0, 8, false, 8},
-        {0, g + 8, false, g + 8},
-        {0, limit, false, limit},
-        {16, g + 8, false, g + 8},  // a piece larger than doubling gives
-        {g - 8, g + 104, false, 2 * g - 16},
-        {g, g + 8, false, 2 * g},
-        {g, g + 1, true, 2 * g},
-        {2 * g - 8, 2 * g, false, limit - 15},
-        {2 * g - 1, 2 * g, false, limit - 1},
-        {2 * g, 2 * g + 8, false, limit},
-        {2 * g, 2 * g + 1, true, 2 * g + 1},
-        {3 * g, 3 * g + 8, false, limit},
-        {3 * g, 3 * g + 1, true, 3 * g + 1},
-        {limit - 8, limit - 1, false, limit},
-        {limit - 1, limit, false, limit},
-        {limit - 1, limit, true, limit},
+        {1, false, 1, 1},  // the lone zero byte of an empty element
+        {2, false, 8, 8},
+        {8, false, 8, 8},
+        {9, false, 16, 16},
+        {64, false, 64, 64},
+        {65, false, 128, 72},
+        {129, false, 256, 136},
+        {g + 8, false, 2 * g, g + 8},
+        {2 * g, false, 2 * g, 2 * g},
+        {2 * g + 1, false, limit, 2 * g + 8},
+        {limit - 8, false, limit, limit - 7},
+        {limit, false, limit, limit},
+        {5, true, 5, 5},
+        {g + 1, true, g + 1, g + 1},
+        {limit, true, limit, limit},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.capacity) + " -> " + std::to_string(c.exact) +
-                     (c.inLineRegion ? " in the line region" : ""));
-        EXPECT_EQ(grownTextRoom(c.capacity, c.exact, c.inLineRegion), c.room);
+        SCOPED_TRACE(std::to_string(c.bytes) + (c.inLineRegion ? " in the line region" : ""));
+        EXPECT_EQ(growingTextRoom(c.bytes, c.inLineRegion), c.growing);
+        EXPECT_EQ(exactTextRoom(c.bytes, c.inLineRegion), c.exact);
     }
 }
 
@@ -134,13 +177,14 @@ TEST(BoundElementText, RoomDoublesUpToTheLimit) {
 TEST(BoundElementText, GrowingToTheLimitCopiesLessThanTwiceIt) {
     std::uint64_t copied = 0;
     int growths = 0;
-    std::uint32_t room = grownTextRoom(0, 8, false);
+    std::uint32_t room = growingTextRoom(1, false);
     while (room < UINT32_MAX) {
         copied += room;
         ++growths;
         ASSERT_LT(growths, 40);
-        const std::uint32_t exact = room > UINT32_MAX - 8 ? room + 1 : room + 8;
-        room = grownTextRoom(room, exact, false);
+        const std::uint32_t grown = growingTextRoom(room + 1, false);
+        ASSERT_GT(grown, room);
+        room = grown;
     }
     EXPECT_LT(copied, 2 * std::uint64_t{UINT32_MAX});
 }
@@ -220,19 +264,6 @@ TEST(BoundElementChildren, ManyRepeatedChildrenStayInOrder) {
     ASSERT_EQ(speech.repeatedCount(), 5000);
     for (int i = 0; i < 5000; i += 499) EXPECT_EQ(textOf(speech.repeatedAt(i)), std::to_string(i));
 }
-
-namespace {
-
-// An element type whose single and repeated child types share a name.
-class TwinElement final : public BoundElement {
-public:
-    TwinElement() : BoundElement(nullptr, nullptr) {}
-    const char* elementName() const override { return "TWIN"; }
-    BoundElement* createSingleChild() override { return createChild<LineElement>(this); }
-    BoundElement* createRepeatedChild() override { return createChild<LineElement>(this); }
-};
-
-}  // namespace
 
 TEST(BoundElementChildren, NameOfBothChildTypesMakesARepeatedChild) {
     TwinElement twin;

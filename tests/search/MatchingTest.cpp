@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
-#include <utf8proc.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,6 +24,10 @@
 #include "support/ElementScript.h"
 #include "tool/SearchSession.h"
 #include "xml/XmlStreamParser.h"
+
+// Expected values made with Python's unicodedata (make_folding_table.py), not with the code
+// under test.
+#include "FoldingTable.h"
 
 namespace {
 
@@ -341,12 +344,13 @@ TEST(MatchingRegex, FoldedPatternAndRequiredLiteral) {
 
 namespace {
 
-const char* const vocabulary[] = {"été",    "ÉTÉ",      "ete",     "e\xCC\x81te\xCC\x81",
-                                  "Straße", "STRASSE",  "strasse", "σοφός",
-                                  "ΣΟΦΟΣ",  "dear",     "ear",     "year",
-                                  "_ear",   "ear2",     "Ear",     "ÉAR",
-                                  "the",    "wind",     "Wind,",   "o'er",
-                                  "ς",      "ΟΔΥΣΣΕΥΣ", "l'été",   "ﬁn"};
+const char* const vocabulary[] = {
+    "été", "ÉTÉ", "ete", "e\xCC\x81te\xCC\x81", "Straße", "STRASSE", "strasse", "σοφός", "ΣΟΦΟΣ",
+    "dear", "ear", "year", "_ear", "ear2", "Ear", "ÉAR", "the", "wind", "Wind,", "o'er", "ς",
+    "ΟΔΥΣΣΕΥΣ", "l'été", "ﬁn",
+    // four bytes: letters (one with a small form), a digit, a symbol
+    "\360\235\220\200ear", "ear\360\235\220\200", "\360\220\220\200", "\360\220\220\250ar",
+    "\360\235\237\216ear", "\360\237\230\200ear"};
 const char* const speakerNames[] = {"ANNA", "Anna", "ÉMILE", "E\xCC\x81MILE", "BORIS"};
 
 std::string randomLine(std::mt19937& random, bool ascii) {
@@ -394,26 +398,61 @@ std::string randomPlay(std::mt19937& random, bool ascii) {
     return xml + "</PLAY>";
 }
 
-std::string folded(const TextFolder& folder, const std::string& text) {
-    HeapArray<char> out;
-    EXPECT_TRUE(folder.fold(text.data(), text.size(), out, nullptr));
-    return std::string(out.size() > 0 ? out.data() : "", out.size());
+/// The text with each word (the pieces between spaces and commas) folded as the options say,
+/// from the table made with Python's unicodedata.
+std::string referenceFolded(const MatchOptions& options, const std::string& text) {
+    if (!options.ignoreCase && !options.ignoreAccents) return text;
+    std::string out;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t stop = std::min(text.find_first_of(" ,", at), text.size());
+        const std::string word = text.substr(at, stop - at);
+        if (!word.empty()) {
+            const auto entry =
+                std::find_if(std::begin(foldedWords), std::end(foldedWords),
+                             [&word](const FoldedWord& w) { return word == w.word; });
+            if (entry == std::end(foldedWords)) {
+                ADD_FAILURE() << "no folded form of " << word;
+                return text;
+            }
+            out += options.ignoreCase ? (options.ignoreAccents ? entry->both : entry->ignoreCase)
+                                      : entry->ignoreAccents;
+        }
+        if (stop < text.size()) out += text[stop];
+        at = stop + 1;
+    }
+    return out;
+}
+
+/// The code point of the UTF-8 character at `at` and its length; -1 for a byte that begins none.
+int decodeAt(const std::string& text, std::size_t at, std::size_t& length) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || at + length > text.size()) {
+        length = 1;
+        return -1;
+    }
+    int codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
+    return codePoint;
+}
+
+/// Word characters: ASCII letters, digits and `_`, and past ASCII what the table says.
+bool referenceWord(int codePoint) {
+    if (codePoint < 0x80) return codePoint == '_' || std::isalnum(codePoint) != 0;
+    for (const CharacterKind& kind : characterKinds)
+        if (kind.codePoint == codePoint) return kind.word;
+    ADD_FAILURE() << "no kind for U+" << std::hex << codePoint;
+    return false;
 }
 
 bool wordAround(const std::string& unit, std::size_t begin, std::size_t end) {
-    const auto wordAt = [&unit](std::size_t at) {
-        int codePoint = 0;
-        utf8proc_int32_t decoded = 0;
-        const auto size =
-            utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(unit.data() + at),
-                             static_cast<utf8proc_ssize_t>(unit.size() - at), &decoded);
-        codePoint = size > 0 ? decoded : -1;
-        return Matcher::wordCharacter(codePoint);
-    };
     std::size_t before = begin;
     while (before > 0 && (static_cast<unsigned char>(unit[before - 1]) & 0xC0) == 0x80) --before;
-    if (begin > 0 && before > 0 && wordAt(before - 1)) return false;
-    return end >= unit.size() || !wordAt(end);
+    std::size_t length = 0;
+    if (before > 0 && referenceWord(decodeAt(unit, before - 1, length))) return false;
+    return end >= unit.size() || !referenceWord(decodeAt(unit, end, length));
 }
 
 /// The matches of a unit, left to right, each tried as a word where asked.
@@ -446,22 +485,62 @@ std::vector<std::pair<std::size_t, std::size_t>> referenceMatches(const std::str
     return found;
 }
 
+/// The patterns of the differential test, each with its literal characters folded by hand as
+/// -i, -a and both fold the text.
+const struct Pattern {
+    const char* pattern;
+    const char* ignoreCase;
+    const char* ignoreAccents;
+    const char* both;
+} patterns[] = {
+    {"e[a-z]", "e[a-z]", "e[a-z]", "e[a-z]"},
+    {"^[A-Z]", "^[A-Z]", "^[A-Z]", "^[A-Z]"},
+    {"(ss|ß)", "(ss|ss)", "(ss|ß)", "(ss|ss)"},
+    {"ear$", "ear$", "ear$", "ear$"},
+    {"s+e", "s+e", "s+e", "s+e"},
+    {"\\pL+ ear", "\\pL+ ear", "\\pL+ ear", "\\pL+ ear"},
+    {"é|e\xCC\x81", "é|é", "e|e", "e|e"},
+    {"[[:alpha:]]'", "[[:alpha:]]'", "[[:alpha:]]'", "[[:alpha:]]'"},
+    {"ΣΟ.", "σο.", "ΣΟ.", "σο."},
+    {"the|wind", "the|wind", "the|wind", "the|wind"},
+    {"wind|zq|ear", "wind|zq|ear", "wind|zq|ear", "wind|zq|ear"},
+    {"ar2?$|^Th", "ar2?$|^th", "ar2?$|^Th", "ar2?$|^th"},
+    // letters of four bytes, one with a small form
+    {"\\pLear", "\\pLear", "\\pLear", "\\pLear"},
+    {"\360\220\220\200|ear\\b", "\360\220\220\250|ear\\b", "\360\220\220\200|ear\\b",
+     "\360\220\220\250|ear\\b"},
+    // empty matches, at the very end of the texts too
+    {"|", "|", "|", "|"},
+    {"x*", "x*", "x*", "x*"},
+    {"^$", "^$", "^$", "^$"},
+};
+
 /// "play/act/scene/speech/line" of every line the options find, by folding each line (or
 /// each speech's lines, joined) and searching it.
 Strings referenceSearch(const Plays& plays, const MatchOptions& options,
                         const std::string& needle) {
-    const TextFolder folder(options.ignoreCase, options.ignoreAccents);
     std::unique_ptr<RE2> expression;
     if (options.regex) {
         RE2::Options settings;
         settings.set_log_errors(false);
         settings.set_case_sensitive(!options.ignoreCase);
-        expression = std::make_unique<RE2>(
-            RegexMatcher::foldedPattern(needle.data(), needle.size(), folder), settings);
+        const auto entry =
+            std::find_if(std::begin(patterns), std::end(patterns),
+                         [&needle](const Pattern& p) { return needle == p.pattern; });
+        if (entry == std::end(patterns)) {
+            ADD_FAILURE() << "no folded form of " << needle;
+            return {};
+        }
+        const char* folded = options.ignoreCase
+                                 ? (options.ignoreAccents ? entry->both : entry->ignoreCase)
+                             : options.ignoreAccents ? entry->ignoreAccents
+                                                     : entry->pattern;
+        expression = std::make_unique<RE2>(folded, settings);
     }
-    const std::string foldedNeedle = folded(folder, needle);
+    const std::string foldedNeedle = options.regex ? needle : referenceFolded(options, needle);
     Strings names;
-    for (const std::string& name : options.speakers) names.push_back(folded(folder, name));
+    for (const std::string& name : options.speakers)
+        names.push_back(referenceFolded(options, name));
     Strings keys;
     for (int d = 0; d < plays.count(); ++d) {
         const PlayElement* play = plays.play(d);
@@ -474,7 +553,7 @@ Strings referenceSearch(const Plays& plays, const MatchOptions& options,
                     if (!names.empty()) {
                         const SpeakerElement* speaker = speech->singleChild();
                         if (speaker == nullptr || speaker->text() == nullptr) continue;
-                        const std::string name = folded(folder, speaker->text());
+                        const std::string name = referenceFolded(options, speaker->text());
                         if (std::find(names.begin(), names.end(), name) == names.end()) continue;
                     }
                     std::string joined;
@@ -483,7 +562,7 @@ Strings referenceSearch(const Plays& plays, const MatchOptions& options,
                     for (int l = 0; l < speech->repeatedCount(); ++l) {
                         const LineElement* line = speech->repeatedAt(l);
                         const std::string text =
-                            folded(folder, line->text() != nullptr ? line->text() : "");
+                            referenceFolded(options, line->text() != nullptr ? line->text() : "");
                         if (!options.acrossLines) {
                             found[static_cast<std::size_t>(l)] =
                                 !referenceMatches(text, foldedNeedle, expression.get(),
@@ -553,11 +632,6 @@ TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
     Strings sources;
     for (int i = 0; i < 6; ++i) sources.push_back(randomPlay(random, i % 3 == 1));
     const Plays plays(sources);
-    const char* const patterns[] = {"e[a-z]", "^[A-Z]", "(ss|ß)", "ear$", "s+e", "\\pL+ ear",
-                                    "é|e\xCC\x81", "[[:alpha:]]'", "ΣΟ.", "the|wind", "wind|zq|ear",
-                                    "ar2?$|^Th",
-                                    // empty matches, at the very end of the texts too
-                                    "|", "x*", "^$"};
     int hits = 0;
     for (int combination = 0; combination < 64; ++combination) {
         MatchOptions options;
@@ -569,7 +643,7 @@ TEST(MatchingDifferential, EveryOptionAgainstFoldingEachLine) {
         if ((combination & 32) != 0) options.speakers = {"anna", "ÉMILE"};
         Strings needles;
         if (options.regex) {
-            needles.assign(std::begin(patterns), std::end(patterns));
+            for (const Pattern& pattern : patterns) needles.emplace_back(pattern.pattern);
         } else {
             for (const char* word : vocabulary) needles.emplace_back(word);
             needles.insert(needles.end(),

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -218,5 +220,64 @@ TEST(CommandLine, MatchingOptions) {
         EXPECT_EQ(flags, c.flags) << c.arguments[0];
         EXPECT_EQ(match.speakers, c.speakers) << c.arguments[0];
         EXPECT_EQ(parsed.paths, c.paths) << c.arguments[0];
+    }
+}
+
+// The values of -C and --color, each as the option reads it or refuses it.
+TEST(CommandLine, OptionValues) {
+    const struct Case {
+        std::string argument;
+        bool accepted;
+        int context;
+        OutputOptions::Colour colour;
+    } cases[] = {
+        {"-C0", true, 0, OutputOptions::Colour::never},
+        {"-C007", true, 7, OutputOptions::Colour::never},
+        {"--context=99999999999999999999", true, INT_MAX, OutputOptions::Colour::never},
+        {"-C+2", false, 0, OutputOptions::Colour::never},
+        {"-C2x", false, 0, OutputOptions::Colour::never},
+        {"--context= 2", false, 0, OutputOptions::Colour::never},
+        {"--context=", false, 0, OutputOptions::Colour::never},
+        {"--color=never", true, -1, OutputOptions::Colour::never},
+        {"--colour=auto", true, -1, OutputOptions::Colour::automatic},
+        {"--color=", false, 0, OutputOptions::Colour::never},
+        {"--color=Always", false, 0, OutputOptions::Colour::never},
+        {"--color=auto ", false, 0, OutputOptions::Colour::never},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const Parsed parsed = parse({c.argument});
+        ASSERT_EQ(parsed.accepted, c.accepted) << parsed.reason;
+        if (!c.accepted) continue;
+        EXPECT_EQ(parsed.options.output.context, c.context);
+        EXPECT_EQ(parsed.options.output.colour, c.colour);
+    }
+}
+
+// --help is made from the options themselves: it names every long option that the parser
+// takes, and fits a terminal of 80 columns.
+TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns) {
+    const std::string help = CommandLine::helpText();
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t columns = 0;
+        for (const char c : line)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
+        EXPECT_LE(columns, 79u) << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+    }
+    for (const char* name :
+         {"--jobs=N", "--ignore-case", "--ignore-accents", "--word", "--regex", "--speaker=NAME",
+          "--across-lines", "--search=STRING", "--search-file=FILE", "--json", "--count",
+          "--context=N", "--color[=WHEN]", "--colour[=WHEN]", "--help", "--version"}) {
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+        // Each named form is one the parser takes.
+        std::string argument = name;
+        argument = argument.substr(0, argument.find_first_of("=["));
+        if (argument == "--jobs" || argument == "--context") argument += "=1";
+        if (argument == "--speaker" || argument == "--search" || argument == "--search-file")
+            argument += "=x";
+        EXPECT_TRUE(parse({argument}).accepted) << argument;
     }
 }

@@ -262,6 +262,23 @@ TEST(HostileInput, ExhaustedMemoryStopsWithStatusOne) {
     EXPECT_EQ(parallel.status, 1);
 }
 
+// White space between elements is no text anyone reads: a speech holding more of it than the
+// limit allows loads, and so does the next file.
+TEST(HostileInput, WhiteSpaceBetweenElementsIsNotHeld) {
+#ifdef PLAYSEARCH_BINARY_SANITIZED
+    GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
+#endif
+    Scratch scratch;
+    scratch.write("spaces.xml", "<PLAY><TITLE>Spaces</TITLE><ACT><SCENE><SPEECH>" +
+                                    std::string(80u << 20, ' ') +
+                                    "<LINE>a wind</LINE></SPEECH></SCENE></ACT></PLAY>\n");
+    const ToolResult result = scratch.run({"spaces.xml", "witness.xml"}, "wind\n", 64ul << 20);
+    EXPECT_EQ(result.standardError, parsing("spaces.xml") + parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput,
+              prompt + bareHit(1, "Spaces", "a wind") + witnessHit(2, 2) + prompt);
+    EXPECT_EQ(result.status, 0);
+}
+
 TEST(HostileInput, DocumentExpatCannotHoldIsAParseFailure) {
 #ifdef PLAYSEARCH_BINARY_SANITIZED
     GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";

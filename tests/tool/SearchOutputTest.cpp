@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -103,34 +102,5 @@ TEST(SearchOutput, ColourOnlyWhereAsked) {
         EXPECT_EQ(SearchOutput::colourWanted(c.when, c.terminal, c.term, c.noColor), c.wanted)
             << static_cast<int>(c.when) << c.terminal << (c.term != nullptr ? c.term : "unset")
             << (c.noColor != nullptr ? "NO_COLOR" : "");
-    }
-}
-
-TEST(SearchOutput, OptionValues) {
-    Colour colour = Colour::never;
-    EXPECT_TRUE(SearchOutput::parseColour("always", colour));
-    EXPECT_EQ(colour, Colour::always);
-    EXPECT_TRUE(SearchOutput::parseColour("auto", colour));
-    EXPECT_EQ(colour, Colour::automatic);
-    EXPECT_TRUE(SearchOutput::parseColour("never", colour));
-    EXPECT_EQ(colour, Colour::never);
-    for (const char* bad : {"", "yes", "Always", "auto "})
-        EXPECT_FALSE(SearchOutput::parseColour(bad, colour)) << bad;
-
-    struct Case {
-        const char* text;
-        bool ok;
-        int lines;
-    } cases[] = {{"0", true, 0},   {"3", true, 3},
-                 {"007", true, 7}, {"99999999999999999999", true, INT_MAX},
-                 {"", false, 0},   {"-1", false, 0},
-                 {"+2", false, 0}, {"2x", false, 0},
-                 {" 2", false, 0}};
-    for (const Case& c : cases) {
-        int lines = -5;
-        EXPECT_EQ(SearchOutput::parseContext(c.text, lines), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(lines, c.lines) << c.text;
-        }
     }
 }

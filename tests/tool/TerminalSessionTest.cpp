@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -300,4 +301,166 @@ TEST_F(TerminalSession, JsonAsksOnStandardError) {
     EXPECT_EQ(tool.errors(), "Parsing file : alpha.xml\n" + prompt + prompt);
     EXPECT_EQ(tool.output().rfind("{\"search\":\"clock\",\"number\":1,", 0), 0u) << tool.output();
     EXPECT_EQ(std::count(tool.output().begin(), tool.output().end(), '\n'), 1) << tool.output();
+}
+
+namespace {
+
+/// A folder of its own for a test, removed with it.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        char name[] = "/tmp/playsearch-terminal-XXXXXX";
+        if (mkdtemp(name) != nullptr) path = name;
+    }
+    ~ScratchFolder() {
+        if (!path.empty()) std::filesystem::remove_all(path);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// One speech of `count` lines, "wind 0" to "wind count-1": reports far beyond a terminal.
+void writeManyLines(const std::filesystem::path& path, int count) {
+    std::string play = "<PLAY><ACT><SCENE><SPEECH>";
+    for (int i = 0; i < count; ++i) play += "<LINE>wind " + std::to_string(i) + "</LINE>";
+    play += "</SPEECH></SCENE></ACT></PLAY>\n";
+    std::ofstream(path) << play;
+}
+
+}  // namespace
+
+// Ctrl-C at the prompt drops what was typed and asks again, also on an empty line; the next
+// line is searched as typed, and the session goes on.
+TEST_F(TerminalSession, CtrlCAtThePromptDropsTheLine) {
+    TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml"});
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {"wi"});
+    ASSERT_TRUE(tool.waitFor(prompt + "wi", patience)) << tool.output();
+    tool.interrupt();
+    ASSERT_TRUE(tool.waitFor(prompt + "wi" + prompt, patience)) << tool.output();
+    ASSERT_TRUE(tool.waitForEditor(patience));
+    tool.interrupt();
+    ASSERT_TRUE(tool.waitFor(prompt + "wi" + prompt + prompt, patience)) << tool.output();
+    ASSERT_TRUE(tool.waitForEditor(patience));
+    tool.type("clock\r");
+    ASSERT_TRUE(tool.waitFor(reportOf({"alpha.xml"}, "clock") + prompt, patience)) << tool.output();
+    ASSERT_TRUE(tool.waitForEditor(patience));
+    tool.type("\r");
+    EXPECT_EQ(tool.wait(patience), 0);
+    EXPECT_EQ(tool.output(), prompt + "wi" + prompt + prompt + "clock\n" +
+                                 reportOf({"alpha.xml"}, "clock") + prompt + "\n");
+    EXPECT_EQ(tool.errors(), "Parsing file : alpha.xml\n");
+}
+
+// Ctrl-C while the reports of a long search are written stops it at the next report: what was
+// shown stays whole, the tool says so and asks again, and the plays are still there.
+TEST_F(TerminalSession, CtrlCDuringASearchStopsIt) {
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    writeManyLines(folder.path / "many.xml", 5000);
+    TerminalTool tool(folder.path.string(), {"--pager=never", "many.xml"}, TerminalTool::Pipe::none,
+                      {}, true);
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {"wind\r"});
+    // The tool waits with a full terminal until this reads on: the Ctrl-C comes mid-search.
+    ASSERT_TRUE(tool.waitForAnywhere("FOUND OCCURANCE number 1:\n", patience));
+    tool.interrupt();
+    ASSERT_TRUE(tool.waitForAnywhere("(search stopped)\n", patience)) << tool.output();
+    const std::size_t stoppedAt = tool.output().find("(search stopped)\n");
+    ASSERT_TRUE(tool.waitFor(prompt, patience, stoppedAt)) << tool.output().substr(stoppedAt);
+    ASSERT_TRUE(tool.waitForEditor(patience));
+    tool.type("wind 4999\r");
+    ASSERT_TRUE(tool.waitForAnywhere("1 line found in 1 play\n", patience));
+    ASSERT_TRUE(tool.waitForEditor(patience));
+    tool.type("\r");
+    EXPECT_EQ(tool.wait(patience), 0);
+
+    // The terminal itself shows the key typed, wherever the output stands.
+    std::string seen = tool.output();
+    for (std::size_t at; (at = seen.find("^C")) != std::string::npos;) seen.erase(at, 2);
+    const std::string stopped = seen.substr(0, seen.find("(search stopped)\n"));
+    EXPECT_EQ(stopped.find("FOUND OCCURANCE number 5000:"), std::string::npos);
+    EXPECT_EQ(stopped.find("lines found"), std::string::npos);
+    // The last report before the message is whole: its five rows and the empty line.
+    const std::size_t last = stopped.rfind("FOUND OCCURANCE number ");
+    ASSERT_NE(last, std::string::npos);
+    const int number = std::atoi(stopped.c_str() + last + 23);
+    EXPECT_EQ(stopped.substr(last),
+              "FOUND OCCURANCE number " + std::to_string(number) +
+                  ":\n PLAY 1: (not found)\n ACT 1: (not found)\n SCENE 1: (not found)\n"
+                  " SPEECH 1: (not found)\n LINE " +
+                  std::to_string(number) + ": wind " + std::to_string(number - 1) + "\n\n");
+    EXPECT_NE(seen.find("wind 4999\nFOUND OCCURANCE number 1:\n", stopped.size()),
+              std::string::npos);
+}
+
+// A search whose reports take more rows than the terminal has (24) goes through the pager,
+// which gets the very bytes a pipe would, and the prompt follows when it ends; one that fits is
+// written as ever. The stand-in pager keeps what it got and says that it ran.
+TEST_F(TerminalSession, LongReportsGoThroughThePager) {
+    const std::vector<std::string> plays = {"alpha.xml", "beta.xml"};
+    const std::string longSearch = "wind";  // five reports, 35 rows
+    const std::string shortSearch = "clock";
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::filesystem::path got = folder.path / "got";
+    const std::filesystem::path script = folder.path / "pager";
+    std::ofstream(script) << "#!/bin/sh\ncat > '" << got.string() << "'\necho paged\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const std::string shell = "cat > '" + got.string() + "' && echo paged";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string pager;  // PAGER
+        std::string search;
+        bool paged;
+    } cases[] = {
+        {"long, a pager program", {}, script.string(), longSearch, true},
+        {"long, a shell command", {"--pager=auto"}, shell, longSearch, true},
+        {"short", {}, script.string(), shortSearch, false},
+        {"short, always", {"--pager=always"}, script.string(), shortSearch, true},
+        {"long, never", {"--pager=never"}, script.string(), longSearch, false},
+        {"a pager that cannot start", {}, (folder.path / "none").string(), longSearch, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(got);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), plays.begin(), plays.end());
+        TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, arguments, TerminalTool::Pipe::none,
+                          {"PAGER=" + c.pager});
+        ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+        typeLines(tool, {c.search + "\r", "\r"});
+        EXPECT_EQ(tool.wait(patience), 0);
+        const std::string report = reportOf(plays, c.search);
+        if (c.paged) {
+            EXPECT_EQ(tool.output(), prompt + c.search + "\npaged\n" + prompt + "\n");
+            EXPECT_EQ(fileText(got), report);
+        } else {
+            EXPECT_EQ(tool.output(), prompt + c.search + "\n" + report + prompt + "\n");
+            EXPECT_FALSE(std::filesystem::exists(got));
+        }
+    }
+}
+
+// With standard error on the terminal, each search ends with its summary there; a script that
+// reads standard error from a file or a pipe gets no such line (the other tests).
+TEST_F(TerminalSession, SummaryAfterEachSearch) {
+    TerminalTool tool(PLAYSEARCH_FIXTURES_DIR, {"alpha.xml", "beta.xml"}, TerminalTool::Pipe::none,
+                      {}, true);
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {"clock\r", "no such words\r", "wind\r", "\r"});
+    EXPECT_EQ(tool.wait(patience), 0);
+    const std::string& seen = tool.output();
+    EXPECT_NE(seen.find(reportOf({"alpha.xml", "beta.xml"}, "clock") + "1 line found in 1 play\n" +
+                        prompt),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find("no such words\nno line found\n" + prompt), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\n5 lines found in 2 plays\n" + prompt), std::string::npos) << seen;
 }

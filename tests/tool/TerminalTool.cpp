@@ -57,7 +57,8 @@ bool TerminalTool::available(std::string& reason) {
 }
 
 TerminalTool::TerminalTool(const std::string& directory, const std::vector<std::string>& arguments,
-                           Pipe pipe) {
+                           Pipe pipe, const std::vector<std::string>& environment,
+                           bool errorsOnTerminal) {
     char homeName[] = "/tmp/playsearch-home-XXXXXX";
     if (mkdtemp(homeName) == nullptr) return;
     home = homeName;
@@ -77,13 +78,18 @@ TerminalTool::TerminalTool(const std::string& directory, const std::vector<std::
         dup2(pipe == Pipe::input ? pipeEnds[0] : slave, 0);
         dup2(pipe == Pipe::output ? pipeEnds[1] : slave, 1);
         const int errors = open((home + "/errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(errors, 2);
+        dup2(errorsOnTerminal ? slave : errors, 2);
         signal(SIGHUP, SIG_IGN);
         for (int fd = 3; fd < 256; ++fd) close(fd);
         setenv("TERM", "xterm", 1);
         setenv("HOME", home.c_str(), 1);
         setenv("EDITRC", (home + "/.editrc").c_str(), 1);
         setenv("LC_ALL", "C", 1);  // the editor must still take UTF-8 keys
+        setenv("PAGER", "cat", 1);
+        for (const std::string& setting : environment) {
+            const std::size_t equals = setting.find('=');
+            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        }
         execInChild(directory, command);
     }
     if (pipe == Pipe::input) {
@@ -110,6 +116,16 @@ TerminalTool::~TerminalTool() {
 std::string TerminalTool::errors() const {
     std::ifstream file(home + "/errors", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void TerminalTool::interrupt() {
+    // The terminal's own Ctrl-C: the interrupt character written to the master side.
+    termios mode{};
+    if (tcgetattr(slave, &mode) == 0 && (mode.c_lflag & ISIG) != 0) {
+        const char key = static_cast<char>(mode.c_cc[VINTR]);
+        if (write(master, &key, 1) == 1) return;
+    }
+    kill(pid, SIGINT);
 }
 
 void TerminalTool::hangUp() {

@@ -13,8 +13,12 @@ class TerminalTool {
 public:
     enum class Pipe { none, input, output };  ///< which standard stream is a pipe instead
 
+    /// `environment` holds NAME=VALUE settings on top of the tool's own (PAGER is `cat`
+    /// unless set there, so that paging shows the same bytes); `errorsOnTerminal` puts standard
+    /// error on the terminal too, where output() shows it.
     TerminalTool(const std::string& directory, const std::vector<std::string>& arguments,
-                 Pipe pipe = Pipe::none);
+                 Pipe pipe = Pipe::none, const std::vector<std::string>& environment = {},
+                 bool errorsOnTerminal = false);
     ~TerminalTool();
     TerminalTool(const TerminalTool&) = delete;
     TerminalTool& operator=(const TerminalTool&) = delete;
@@ -40,6 +44,8 @@ public:
     const std::string& output() const { return seen; }
     /// Everything the program wrote to its standard error so far.
     std::string errors() const;
+    /// Sends SIGINT to the terminal's foreground processes, as Ctrl-C typed there does.
+    void interrupt();
     /// Closes the terminal's master side, as a terminal window that is closed does.
     void hangUp();
     /// Waits for the exit (killing the program after `seconds`) and gives its status.

@@ -1,0 +1,460 @@
+// VocabularyMapper: a mapped document's speeches, lines and titles, written into the play tree.
+#include "plays/VocabularyMapper.h"
+
+#include <cstring>
+
+#include "plays/ActElement.h"
+#include "plays/LineElement.h"
+#include "plays/PlayElement.h"
+#include "plays/SceneElement.h"
+#include "plays/SpeakerElement.h"
+#include "plays/SpeechElement.h"
+#include "plays/TitleElement.h"
+
+namespace {
+
+bool isXmlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
+
+const char* attribute(const char* const* attributes, const char* name) {
+    if (attributes == nullptr || name == nullptr) return nullptr;
+    for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2)
+        if (std::strcmp(attributes[0], name) == 0) return attributes[1];
+    return nullptr;
+}
+
+}  // namespace
+
+VocabularyMapper::VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink)
+    : vocabulary(vocabulary), sink(sink) {}
+
+void VocabularyMapper::keep(bool kept) {
+    if (!kept) sink.noteDrop();
+}
+
+void VocabularyMapper::startElement(const char* name, const char* const* attributes) {
+    if (lostDepth > 0) {
+        if (lostDepth < UINT32_MAX) ++lostDepth;
+        return;
+    }
+    bool defaultMapped = !open.empty() && open.back().defaultMapped;
+    std::uint32_t declared = 0;
+    const bool top = open.empty();
+    if (!declare(attributes, defaultMapped, declared) ||
+        !open.push(Open{ElementRole::other, 0, defaultMapped, declared})) {
+        // Followed no further: its subtree is lost, and the tree says so.
+        undeclare(declared);
+        sink.noteDrop();
+        lostDepth = 1;
+        return;
+    }
+    if (top) {
+        open.back().role = ElementRole::top;
+        sink.openElement(PlayElement::tagName());
+        return;
+    }
+    std::uint8_t flags = 0;
+    const ElementRole role = place(roleOf(name, defaultMapped), attributes, flags);
+    open.back().role = role;
+    open.back().flags = flags;
+    if (role == ElementRole::speech) beginSpeech();
+}
+
+void VocabularyMapper::endElement() {
+    if (lostDepth > 0) {
+        --lostDepth;
+        return;
+    }
+    if (open.empty()) return;
+    const Open element = open.back();
+    open.pop();
+    undeclare(element.declarations);
+    if ((element.flags & silences) != 0) silent = false;
+    if ((element.flags & collects) != 0) endCollecting();
+    if ((element.flags & holdsLine) != 0) {
+        endPiece();
+        --holders;
+        // The rest of an enclosing line or block is a piece of its own.
+        if (holders > 0) beginPiece(nullptr);
+    }
+    switch (element.role) {
+        case ElementRole::speech:
+            endPiece();
+            sink.closeElement();
+            speechAt = -1;
+            speakerTaken = false;
+            holders = 0;
+            break;
+        case ElementRole::division:
+            headings.truncate(divisions.back().headStart);
+            divisions.pop();
+            break;
+        case ElementRole::body:
+            --bodyDepth;
+            break;
+        case ElementRole::titleStatement:
+            if (bestRank > 0) {
+                // A header after the text: the title goes to the play, and the text's runs
+                // begin again after it.
+                closeRuns();
+                writeTitle(bestTitle.data(), bestTitle.size());
+            }
+            break;
+        case ElementRole::top:
+            closeRuns();
+            sink.closeElement();
+            release();
+            break;
+        default:
+            break;
+    }
+}
+
+void VocabularyMapper::characterData(const char* data, int length) {
+    if (lostDepth > 0 || silent || gathering == nullptr || length <= 0) return;
+    append(data, static_cast<std::size_t>(length));
+}
+
+bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMapped,
+                               std::uint32_t& count) {
+    if (attributes == nullptr) return true;
+    for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2) {
+        const char* name = attributes[0];
+        if (std::strncmp(name, "xmlns", 5) != 0) continue;
+        const bool mapped = std::strcmp(attributes[1], vocabulary.namespaceUri) == 0;
+        if (name[5] == '\0') {
+            defaultMapped = mapped;
+        } else if (name[5] == ':') {
+            const std::size_t length = std::strlen(name + 6);
+            const auto start = static_cast<std::uint32_t>(prefixBytes.size());
+            if (length > UINT32_MAX - start) return false;
+            if (!prefixBytes.append(name + 6, length)) return false;
+            if (!declarations.push(
+                    Declaration{start, static_cast<std::uint32_t>(length), mapped})) {
+                prefixBytes.truncate(start);
+                return false;
+            }
+            ++count;
+        }
+    }
+    return true;
+}
+
+void VocabularyMapper::undeclare(std::uint32_t count) {
+    if (count == 0) return;
+    const std::size_t first = declarations.size() - count;
+    prefixBytes.truncate(declarations[first].start);
+    declarations.truncate(first);
+}
+
+ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
+    const char* colon = std::strchr(name, ':');
+    if (colon == nullptr) return defaultMapped ? vocabulary.roleOf(name) : ElementRole::other;
+    const auto length = static_cast<std::size_t>(colon - name);
+    // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
+    for (std::size_t i = declarations.size(); i > 0; --i) {
+        const Declaration& declaration = declarations[i - 1];
+        if (declaration.length == length &&
+            std::memcmp(prefixBytes.data() + declaration.start, name, length) == 0)
+            return declaration.mapped ? vocabulary.roleOf(colon + 1) : ElementRole::other;
+    }
+    return ElementRole::other;
+}
+
+ElementRole VocabularyMapper::place(ElementRole role, const char* const* attributes,
+                                    std::uint8_t& flags) {
+    // The new element is open().back(); its parent stands just below it.
+    const Open& parent = open[open.size() - 2];
+    const bool childOfSpeech =
+        speechAt >= 0 && static_cast<std::size_t>(speechAt) + 2 == open.size();
+    // Inside a text being collected, or one left out, only the end of that text counts.
+    if (silent) return ElementRole::other;
+    if (role == ElementRole::unspoken) {
+        silent = true;
+        flags |= silences;
+        return role;
+    }
+    if (collecting != Collecting::nothing) return ElementRole::other;
+    switch (role) {
+        case ElementRole::header:
+            return parent.role == ElementRole::top ? role : ElementRole::other;
+        case ElementRole::headerPart:
+            return parent.role == ElementRole::header ? role : ElementRole::other;
+        case ElementRole::titleStatement:
+            if (parent.role != ElementRole::headerPart || titleStatementSeen) break;
+            titleStatementSeen = true;
+            return role;
+        case ElementRole::playTitle: {
+            if (parent.role != ElementRole::titleStatement) break;
+            const char* type = attribute(attributes, vocabulary.typeAttribute);
+            titleRank = type == nullptr                                    ? 2
+                        : std::strcmp(type, vocabulary.mainTitleType) == 0 ? 3
+                                                                           : 1;
+            flags |= collects;
+            beginCollecting(Collecting::title, titleText);
+            return role;
+        }
+        case ElementRole::body:
+            if (speechAt >= 0) break;
+            ++bodyDepth;
+            return role;
+        case ElementRole::division:
+            if (bodyDepth == 0 || speechAt >= 0) break;
+            return beginDivision(attributes) ? role : ElementRole::other;
+        case ElementRole::heading: {
+            if (parent.role != ElementRole::division || speechAt >= 0) break;
+            Division& division = divisions.back();
+            if (division.hasHead || division.used) break;
+            division.hasHead = true;
+            flags |= collects;
+            beginCollecting(Collecting::heading, headings);
+            return role;
+        }
+        case ElementRole::speech:
+            return bodyDepth > 0 && speechAt < 0 ? role : ElementRole::other;
+        case ElementRole::speaker:
+            if (!childOfSpeech) break;
+            endPiece();
+            if (speakerTaken) {
+                // A later speaker is no one's line.
+                silent = true;
+                flags |= silences;
+            } else {
+                speakerTaken = true;
+                flags |= collects;
+                beginCollecting(Collecting::speaker, speakerText);
+            }
+            return role;
+        case ElementRole::verseLine:
+        case ElementRole::proseBlock:
+            if (speechAt < 0) break;
+            endPiece();
+            beginPiece(role == ElementRole::verseLine
+                           ? attribute(attributes, vocabulary.numberAttribute)
+                           : nullptr);
+            ++holders;
+            flags |= holdsLine;
+            return role;
+        case ElementRole::lineBreak:
+            if (speechAt < 0) break;
+            endPiece();
+            beginPiece(attribute(attributes, vocabulary.numberAttribute));
+            return role;
+        default:
+            break;
+    }
+    return ElementRole::other;
+}
+
+bool VocabularyMapper::beginDivision(const char* const* attributes) {
+    const bool actTyped = vocabulary.isActType(attribute(attributes, vocabulary.typeAttribute));
+    const std::int32_t outer = divisions.empty() ? -1 : divisions.back().innermostAct;
+    const auto index = static_cast<std::int32_t>(divisions.size());
+    const Division division{actTyped ? index : outer,
+                            0,
+                            0,
+                            0,
+                            0,
+                            static_cast<std::uint32_t>(headings.size()),
+                            0,
+                            actTyped,
+                            false,
+                            false};
+    // Without its entry the division is no division.
+    if (divisions.push(division)) return true;
+    sink.noteDrop();
+    return false;
+}
+
+void VocabularyMapper::beginSpeech() {
+    speechAt = static_cast<long>(open.size()) - 1;
+    speakerTaken = false;
+    holders = 0;
+    const long count = static_cast<long>(divisions.size());
+    long actDivision = -1;
+    long sceneDivision = -1;
+    if (count > 0) {
+        const long innermostAct = divisions.back().innermostAct;
+        if (innermostAct >= 0) {
+            actDivision = innermostAct;
+            if (count - 1 > innermostAct) sceneDivision = count - 1;
+        } else {
+            sceneDivision = count - 1;
+            if (count >= 2) actDivision = 0;
+        }
+    }
+    int act = 0;
+    if (actDivision >= 0) {
+        Division& division = divisions[static_cast<std::size_t>(actDivision)];
+        if (division.actNumber == 0) division.actNumber = ++acts;
+        division.used = true;
+        act = division.actNumber;
+    }
+    int scene = 0;
+    if (sceneDivision >= 0) {
+        Division& division = divisions[static_cast<std::size_t>(sceneDivision)];
+        if (division.sceneNumber == 0) {
+            int& scenes = actDivision >= 0 ? divisions[static_cast<std::size_t>(actDivision)].scenes
+                                           : scenesOutsideActs;
+            division.sceneNumber = ++scenes;
+        }
+        division.used = true;
+        scene = division.sceneNumber;
+    }
+    int& speeches = sceneDivision >= 0 ? divisions[static_cast<std::size_t>(sceneDivision)].speeches
+                    : actDivision >= 0 ? divisions[static_cast<std::size_t>(actDivision)].speeches
+                                       : speechesOutsideActs;
+    openRuns(act, scene, static_cast<int>(actDivision), static_cast<int>(sceneDivision), speeches);
+    ++speeches;
+    sink.openElement(SpeechElement::tagName());
+    keep(places.addSpeech());
+}
+
+void VocabularyMapper::openRuns(int act, int scene, int actDivision, int sceneDivision,
+                                int speechesBefore) {
+    if (!actRunOpen || act != runAct) {
+        closeRuns();
+        sink.openElement(ActElement::tagName());
+        if (actDivision >= 0) {
+            const Division& division = divisions[static_cast<std::size_t>(actDivision)];
+            if (division.hasHead)
+                writeTitle(headings.data() + division.headStart, division.headLength);
+        }
+        keep(places.addAct(act));
+        actRunOpen = true;
+        runAct = act;
+    }
+    if (!sceneRunOpen || scene != runScene) {
+        if (sceneRunOpen) sink.closeElement();
+        sink.openElement(SceneElement::tagName());
+        if (sceneDivision >= 0) {
+            const Division& division = divisions[static_cast<std::size_t>(sceneDivision)];
+            if (division.hasHead)
+                writeTitle(headings.data() + division.headStart, division.headLength);
+        }
+        keep(places.addScene(scene, speechesBefore));
+        sceneRunOpen = true;
+        runScene = scene;
+    }
+}
+
+void VocabularyMapper::closeRuns() {
+    if (sceneRunOpen) sink.closeElement();
+    if (actRunOpen) sink.closeElement();
+    sceneRunOpen = false;
+    actRunOpen = false;
+}
+
+void VocabularyMapper::writeTitle(const char* text, std::size_t length) {
+    sink.openElement(TitleElement::tagName());
+    // The sink takes at most 2 GB a call; a title is never near that.
+    while (length > 0) {
+        const std::size_t piece = length < 0x40000000u ? length : 0x40000000u;
+        sink.appendText(text, static_cast<std::int32_t>(piece));
+        text += piece;
+        length -= piece;
+    }
+    sink.closeElement();
+}
+
+void VocabularyMapper::beginCollecting(Collecting what, FlatList<char>& into) {
+    collecting = what;
+    gathering = &into;
+    gatherStart = into.size();
+    pendingSpace = false;
+}
+
+void VocabularyMapper::endCollecting() {
+    switch (collecting) {
+        case Collecting::title:
+            if (titleRank > bestRank) {
+                bestTitle.clear();
+                keep(bestTitle.append(titleText.data(), titleText.size()));
+                bestRank = titleRank;
+            }
+            titleText.clear();
+            break;
+        case Collecting::heading: {
+            Division& division = divisions.back();
+            division.headLength = static_cast<std::uint32_t>(headings.size() - division.headStart);
+            break;
+        }
+        case Collecting::speaker:
+            sink.openElement(SpeakerElement::tagName());
+            if (!speakerText.empty())
+                sink.appendText(speakerText.data(), static_cast<std::int32_t>(speakerText.size()));
+            sink.closeElement();
+            speakerText.clear();
+            break;
+        case Collecting::nothing:
+            break;
+    }
+    collecting = Collecting::nothing;
+    gathering = nullptr;
+}
+
+void VocabularyMapper::beginPiece(const char* number) {
+    pieceOpen = true;
+    citation.clear();
+    // An empty number is none.
+    pieceCited = number != nullptr && number[0] != '\0';
+    if (pieceCited) keep(citation.append(number, std::strlen(number)));
+    lineText.clear();
+    gathering = &lineText;
+    gatherStart = 0;
+    pendingSpace = false;
+}
+
+void VocabularyMapper::endPiece() {
+    if (!pieceOpen) return;
+    pieceOpen = false;
+    gathering = nullptr;
+    if (lineText.empty()) return;
+    sink.openElement(LineElement::tagName());
+    // A line text passes 2 GB only in a document the element could not hold anyway.
+    std::size_t size = lineText.size();
+    if (size > 0x7fffffffu) {
+        size = 0x7fffffffu;
+        sink.noteDrop();
+    }
+    sink.appendText(lineText.data(), static_cast<std::int32_t>(size));
+    sink.closeElement();
+    keep(places.addLine(pieceCited ? citation.data() : nullptr,
+                        static_cast<std::uint32_t>(citation.size())));
+    lineText.clear();
+}
+
+void VocabularyMapper::append(const char* data, std::size_t length) {
+    FlatList<char>& into = *gathering;
+    std::size_t at = 0;
+    while (at < length) {
+        if (isXmlSpace(data[at])) {
+            // Leading white space is dropped; a run inside becomes one space, written only
+            // when more text follows, so that the end is trimmed.
+            if (into.size() > gatherStart) pendingSpace = true;
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < length && !isXmlSpace(data[end])) ++end;
+        if (pendingSpace) {
+            keep(into.push(' '));
+            pendingSpace = false;
+        }
+        keep(into.append(data + at, end - at));
+        at = end;
+    }
+}
+
+void VocabularyMapper::release() {
+    open.release();
+    declarations.release();
+    prefixBytes.release();
+    divisions.release();
+    headings.release();
+    titleText.release();
+    bestTitle.release();
+    speakerText.release();
+    citation.release();
+    lineText.release();
+    gathering = nullptr;
+}

@@ -1,0 +1,172 @@
+// VocabularyMapper: binds a document of a mapped vocabulary into the play tree, by the play's
+// names.
+#ifndef PLAYSEARCH_PLAYS_VOCABULARYMAPPER_H
+#define PLAYSEARCH_PLAYS_VOCABULARYMAPPER_H
+
+#include <cstdint>
+
+#include "plays/FlatList.h"
+#include "plays/PlayNumbering.h"
+#include "plays/Vocabulary.h"
+
+/// Where the mapping sends the play it finds: the start tags, end tags and text of a document in
+/// the play vocabulary (PLAY, TITLE, ACT, SCENE, SPEECH, SPEAKER, LINE), which the document
+/// builder binds as it binds such a document of its own; and a loss of memory.
+class PlayTreeSink {
+public:
+    virtual void openElement(const char* name) = 0;
+    virtual void closeElement() = 0;
+    virtual void appendText(const char* data, std::int32_t length) = 0;
+    /// Something of the document could not be kept for lack of memory.
+    virtual void noteDrop() = 0;
+
+protected:
+    PlayTreeSink() = default;
+    PlayTreeSink(const PlayTreeSink&) = default;
+    PlayTreeSink& operator=(const PlayTreeSink&) = default;
+    ~PlayTreeSink() = default;
+};
+
+/// Reads the events of one document of a mapped vocabulary, from its top element on, and writes
+/// the play it holds to a PlayTreeSink, with the places' numbers and the lines' citations in a
+/// PlayNumbering. The rules, the same for every vocabulary (names and roles: Vocabulary):
+///
+/// - Names count in the vocabulary's namespace, declared as the default one or with a prefix
+///   (the parser does no namespace processing, so the declarations are followed here); an
+///   element in another namespace is `other`.
+/// - The play's title: among the playTitle children of the first titleStatement of the
+///   headerPart of the header, the first of the main type, else the first without a type, else
+///   the first.
+/// - A speech: every speech element inside a body element and not inside another speech, in
+///   document order; its speaker: its first speaker child (later ones are left out).
+/// - Its act: the innermost enclosing division of an act type; without one, the outermost
+///   enclosing division that is not its scene. Its scene: the innermost enclosing division below
+///   the act that is not of an act type. A division is an act or a scene through the speeches it
+///   holds: acts are numbered from 1 in the order of their first speeches (document order, where
+///   acts do not nest), scenes from 1 so within their act, speeches from 1 within their scene;
+///   none (0, with no title) outside any act or scene. Titles: a division's first heading child,
+///   when it comes before the division's first speech.
+/// - Lines: inside a speech, a verseLine, a proseBlock and a lineBreak each begin a piece, which
+///   runs to the next of them, to the end of its verseLine or proseBlock (after which the rest of
+///   an enclosing one is a piece of its own) or to the end of the speech. A piece that begins at a
+///   verseLine or a lineBreak carries its number attribute as its citation. A piece that is blank
+///   is no line.
+/// - Texts (titles, speakers, lines): all text inside, but that of unspoken elements; XML white
+///   space runs become one space, and the ends are trimmed.
+///
+/// Every event costs constant time (for text, time linear in its bytes), whatever the nesting.
+class VocabularyMapper {
+public:
+    VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink);
+    VocabularyMapper(const VocabularyMapper&) = delete;
+    VocabularyMapper& operator=(const VocabularyMapper&) = delete;
+
+    void startElement(const char* name, const char* const* attributes);
+    void endElement();
+    void characterData(const char* data, int length);
+
+    /// The numbers and citations of the play written so far.
+    const PlayNumbering& numbering() const { return places; }
+
+private:
+    enum Flag : std::uint8_t {
+        silences = 1,   ///< began the unspoken text
+        collects = 2,   ///< began the text being collected
+        holdsLine = 4,  ///< a verseLine or proseBlock of the speech
+    };
+    enum class Collecting : std::uint8_t { nothing, title, heading, speaker };
+    /// One open element.
+    struct Open {
+        ElementRole role;
+        std::uint8_t flags;
+        bool defaultMapped;          ///< Whether unprefixed names inside it are the vocabulary's.
+        std::uint32_t declarations;  ///< Prefixes it declared.
+    };
+    /// A prefix declared by an open element.
+    struct Declaration {
+        std::uint32_t start;  ///< In prefixBytes.
+        std::uint32_t length;
+        bool mapped;
+    };
+    /// An open division.
+    struct Division {
+        std::int32_t innermostAct;  ///< Index of the innermost division of an act type, or -1.
+        std::int32_t actNumber;     ///< 0 until it is a speech's act.
+        std::int32_t sceneNumber;   ///< 0 until it is a speech's scene.
+        std::int32_t scenes;        ///< As an act: its scenes numbered so far.
+        std::int32_t speeches;      ///< Speeches numbered so far in it as their scene (or
+                                    ///< directly in it, as an act of an act type).
+        std::uint32_t headStart;    ///< Its title in headings, if it has one.
+        std::uint32_t headLength;
+        bool actTyped;
+        bool hasHead;
+        bool used;  ///< A speech has been placed in it.
+    };
+
+    ElementRole roleOf(const char* name, bool defaultMapped) const;
+    /// The role the element takes where it stands, and what it begins.
+    ElementRole place(ElementRole role, const char* const* attributes, std::uint8_t& flags);
+    bool declare(const char* const* attributes, bool& defaultMapped, std::uint32_t& count);
+    void undeclare(std::uint32_t count);
+
+    void beginSpeech();
+    /// False when its entry could not be had: it is then no division.
+    bool beginDivision(const char* const* attributes);
+    void openRuns(int act, int scene, int actDivision, int sceneDivision, int speechesBefore);
+    void closeRuns();
+    void writeTitle(const char* text, std::size_t length);
+    void beginCollecting(Collecting what, FlatList<char>& into);
+    void endCollecting();
+    void beginPiece(const char* citation);
+    void endPiece();
+    void append(const char* data, std::size_t length);
+    void keep(bool kept);
+    void release();
+
+    const Vocabulary& vocabulary;
+    PlayTreeSink& sink;
+    PlayNumbering places;
+
+    FlatList<Open> open;
+    FlatList<Declaration> declarations;
+    FlatList<char> prefixBytes;
+    FlatList<Division> divisions;
+    FlatList<char> headings;      ///< The open divisions' titles, back to back.
+    std::uint32_t lostDepth = 0;  ///< Elements open inside one that could not be followed.
+
+    // Text being gathered, XML white space folded as it comes.
+    FlatList<char>* gathering = nullptr;
+    std::size_t gatherStart = 0;  ///< Where the text began in it.
+    bool pendingSpace = false;
+    Collecting collecting = Collecting::nothing;
+    bool silent = false;
+
+    // The play's title.
+    FlatList<char> titleText;  ///< The title being read.
+    FlatList<char> bestTitle;
+    int titleRank = 0;  ///< Of the title being read: 3 main, 2 without a type, 1 another.
+    int bestRank = 0;   ///< 0: none yet.
+    bool titleStatementSeen = false;
+
+    // Speeches and lines.
+    int bodyDepth = 0;
+    long speechAt = -1;  ///< Index of the open speech in `open`, or -1.
+    bool speakerTaken = false;
+    FlatList<char> speakerText;
+    int holders = 0;  ///< Open verseLines and proseBlocks of the speech.
+    bool pieceOpen = false;
+    bool pieceCited = false;
+    FlatList<char> citation;
+    FlatList<char> lineText;
+
+    // The runs open in the tree, and the counts of what lies outside every act.
+    bool actRunOpen = false;
+    bool sceneRunOpen = false;
+    int runAct = 0;
+    int runScene = 0;
+    int acts = 0;
+    int scenesOutsideActs = 0;
+    int speechesOutsideActs = 0;  ///< Outside any act and any scene.
+};
+
+#endif
