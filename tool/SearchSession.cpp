@@ -10,6 +10,7 @@
 #include "search/LineMap.h"
 #include "search/Search.h"
 #include "tool/LineSource.h"
+#include "tool/report/TextReportWriter.h"
 
 SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
                              std::FILE* input, std::FILE* output, const MatchOptions& options,
@@ -17,7 +18,6 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
     : documents(documents),
       documentCount(documentCount),
       output(output),
-      reports(output),
       promptStream(output),
       stream(input),
       options(options),
@@ -41,9 +41,7 @@ void SearchSession::addPrepared(std::unique_ptr<Search> search) {
 
 void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
 
-void SearchSession::setReportWriter(ReportWriter* given) {
-    writer = given != nullptr ? given : &reports;
-}
+void SearchSession::setReportWriter(ReportWriter* given) { writer = given; }
 
 void SearchSession::setPromptStream(std::FILE* stream) { promptStream = stream; }
 
@@ -228,6 +226,10 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
     std::unique_ptr<Search> search = makeSearch(searchString, length, badPattern);
     // A bad pattern is not searched: its message is all that is written of it.
     if (badPattern) return 0;
+    if (writer == nullptr) {
+        if (reports == nullptr) reports = std::make_unique<TextReportWriter>(output);
+        writer = reports.get();
+    }
     if (listener != nullptr) listener->searchStarting();
     if (!writer->beginSearch(searchString, length)) {
         writerFailed();

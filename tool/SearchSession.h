@@ -14,7 +14,7 @@
 #include "search/TextFolder.h"
 #include "tool/SearchListener.h"
 #include "tool/StreamLineSource.h"
-#include "tool/TextReportWriter.h"
+#include "tool/report/ReportWriter.h"
 
 class DocumentBuilder;
 class LineMap;
@@ -55,7 +55,7 @@ public:
     /// from the stream or a source, follows the rules of readSearchString.
     void setLineSource(LineSource* source);
     /// Writes the found lines through `given` instead of the text reports; none restores them.
-    /// The writer is kept, not owned.
+    /// The writer is kept, not owned; the text reports are made only when no writer is given.
     void setReportWriter(ReportWriter* given);
     /// Writes the prompt to `stream` instead of the output, or no prompt for none. Only a
     /// prompt on the output stops the run when it cannot be written.
@@ -157,8 +157,9 @@ private:
     const DocumentBuilder* const* documents;
     int documentCount;
     std::FILE* output;
-    TextReportWriter reports;
-    ReportWriter* writer = &reports;  ///< The text reports, or a writer given.
+    /// The text reports, made at the first search that has no writer given.
+    std::unique_ptr<ReportWriter> reports;
+    ReportWriter* writer = nullptr;  ///< The writer given, or the text reports.
     std::FILE* promptStream;
     const char* const* paths = nullptr;
     StreamLineSource stream;  ///< The lines of `input`, unless another source is set.

@@ -17,10 +17,10 @@
 #include "tool/DocumentTable.h"
 #include "tool/InterruptSignal.h"
 #include "tool/Pager.h"
-#include "tool/SearchOutput.h"
 #include "tool/SearchSession.h"
 #include "tool/SearchStringList.h"
 #include "tool/TerminalSearch.h"
+#include "tool/report/SearchOutput.h"
 
 #ifdef PLAYSEARCH_LINE_EDITING
 #include "tool/LineEditor.h"

@@ -1,12 +1,12 @@
 // JsonReportWriter: each found line as one JSON object on a line of its own (JSON Lines).
-#ifndef PLAYSEARCH_TOOL_JSONREPORTWRITER_H
-#define PLAYSEARCH_TOOL_JSONREPORTWRITER_H
+#ifndef PLAYSEARCH_TOOL_REPORT_JSONREPORTWRITER_H
+#define PLAYSEARCH_TOOL_REPORT_JSONREPORTWRITER_H
 
 #include <cstdio>
 #include <string>
 
-#include "tool/ReportOptions.h"
-#include "tool/ReportWriter.h"
+#include "tool/report/OutputOptions.h"
+#include "tool/report/ReportWriter.h"
 
 class ActElement;
 class PlayElement;
@@ -21,7 +21,7 @@ struct LineHit;
 class JsonReportWriter final : public ReportWriter {
 public:
     /// Writes to `output`, which is kept, not owned.
-    explicit JsonReportWriter(std::FILE* output, const ReportOptions& options = ReportOptions())
+    explicit JsonReportWriter(std::FILE* output, const OutputOptions& options = OutputOptions())
         : output(output), options(options) {}
 
     bool beginSearch(const char* string, std::size_t length) override;
@@ -36,7 +36,7 @@ private:
     void appendContext(const LineHit& hit, int first, int last);
 
     std::FILE* output;
-    ReportOptions options;
+    OutputOptions options;
     std::string record;  ///< The object being written, its room kept from one to the next.
     std::string search;  ///< `{"search":S,"number":` for the search under way.
     /// The parts that stay the same from one found line to the next of the same play, act or

@@ -1,6 +1,6 @@
 // ReportWriter: one form of the search's output.
-#ifndef PLAYSEARCH_TOOL_REPORTWRITER_H
-#define PLAYSEARCH_TOOL_REPORTWRITER_H
+#ifndef PLAYSEARCH_TOOL_REPORT_REPORTWRITER_H
+#define PLAYSEARCH_TOOL_REPORT_REPORTWRITER_H
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // JsonText: the JSON library escapes, so that its rules are the ones a JSON reader expects.
-#include "tool/JsonText.h"
+#include "tool/report/JsonText.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,5 +1,5 @@
 // JsonReportWriter: one object a found line, the parts of its place kept while they stay.
-#include "tool/JsonReportWriter.h"
+#include "tool/report/JsonReportWriter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
 #include "search/FoundLine.h"
-#include "tool/JsonText.h"
+#include "tool/report/JsonText.h"
 
 namespace {
 

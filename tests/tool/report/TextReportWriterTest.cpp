@@ -1,5 +1,5 @@
 // The rows of a report: texts of any length written whole, and every failed write told.
-#include "tool/TextReportWriter.h"
+#include "tool/report/TextReportWriter.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

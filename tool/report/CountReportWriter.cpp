@@ -1,9 +1,9 @@
 // CountReportWriter: the count, written once the search string is done.
-#include "tool/CountReportWriter.h"
+#include "tool/report/CountReportWriter.h"
 
 #include <cerrno>
 
-#include "tool/JsonText.h"
+#include "tool/report/JsonText.h"
 
 bool CountReportWriter::beginSearch(const char* string, std::size_t length) {
     if (json) {

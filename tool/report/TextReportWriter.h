@@ -1,11 +1,11 @@
 // TextReportWriter: the report of a found line as rows of text.
-#ifndef PLAYSEARCH_TOOL_TEXTREPORTWRITER_H
-#define PLAYSEARCH_TOOL_TEXTREPORTWRITER_H
+#ifndef PLAYSEARCH_TOOL_REPORT_TEXTREPORTWRITER_H
+#define PLAYSEARCH_TOOL_REPORT_TEXTREPORTWRITER_H
 
 #include <cstdio>
 
-#include "tool/ReportOptions.h"
-#include "tool/ReportWriter.h"
+#include "tool/report/OutputOptions.h"
+#include "tool/report/ReportWriter.h"
 
 class PlayElement;
 struct LineHit;
@@ -19,13 +19,13 @@ struct LineHit;
 class TextReportWriter final : public ReportWriter {
 public:
     /// Writes to `output`, which is kept, not owned.
-    explicit TextReportWriter(std::FILE* output, const ReportOptions& options = ReportOptions())
+    explicit TextReportWriter(std::FILE* output, const OutputOptions& options = OutputOptions())
         : output(output), options(options) {}
 
     bool beginSearch(const char* string, std::size_t length) override;
     bool found(const FoundLine& line) override;
     bool endSearch(int count) override;
-    bool spansWanted() const override { return options.colour; }
+    bool spansWanted() const override { return colour(); }
     int contextLines() const override { return options.context; }
 
     /// The report of a found line; false when a write failed, and errorNumber() says why.
@@ -45,9 +45,10 @@ private:
     /// The context rows of the lines [first, last) of the hit's speech.
     bool writeContext(const LineHit& hit, int first, int last);
     bool failed();
+    bool colour() const { return options.colour == OutputOptions::Colour::always; }
 
     std::FILE* output;
-    ReportOptions options;
+    OutputOptions options;
     int error = 0;
 };
 

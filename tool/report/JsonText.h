@@ -1,6 +1,6 @@
 // JsonText: strings and numbers as JSON text.
-#ifndef PLAYSEARCH_TOOL_JSONTEXT_H
-#define PLAYSEARCH_TOOL_JSONTEXT_H
+#ifndef PLAYSEARCH_TOOL_REPORT_JSONTEXT_H
+#define PLAYSEARCH_TOOL_REPORT_JSONTEXT_H
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,5 @@
 // TextReportWriter: the rows of a report, each text written with fwrite.
-#include "tool/TextReportWriter.h"
+#include "tool/report/TextReportWriter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -82,7 +82,7 @@ bool TextReportWriter::writeText(const char* text, std::size_t size) {
 bool TextReportWriter::writeLineRow(const FoundLine& line) {
     const LineHit& hit = line.hit;
     const char* text = hit.line->text();
-    if (!options.colour || line.spans == nullptr) {
+    if (!colour() || line.spans == nullptr) {
         return writeRow(hit.line->elementName(), hit.lineIndex + 1, text);
     }
     if (!writeRowStart(hit.line->elementName(), hit.lineIndex + 1, ':')) return false;
