@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "search/SortedTable.h"
+#include "search/LastAtOrBelow.h"
 
 namespace {
 

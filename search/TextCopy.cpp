@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "search/SortedTable.h"
+#include "search/LastAtOrBelow.h"
 
 /// Tables entry by entry, each speech's lines copied as its visit comes.
 class TextCopy::Filling {
