@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "plays/PlayNumbering.h"
 #include "search/LineHit.h"
 #include "search/MatchSpan.h"
 
@@ -26,6 +27,13 @@ struct FoundLine {
     /// them), clipped to the speech; empty when no context was asked for.
     int contextBegin;
     int contextEnd;
+    /// The numbers the reports show for the hit's places, and its line's citation; none: each
+    /// place's own.
+    const PlayNumbering* numbering = nullptr;
+
+    const PlayNumbering& numbers() const {
+        return numbering != nullptr ? *numbering : PlayNumbering::byPlace();
+    }
 };
 
 #endif

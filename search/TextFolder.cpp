@@ -44,6 +44,35 @@ int twoByteCharacter(const char* at, const char* end) {
     return ((lead & 0x1F) << 6) | (trail & 0x3F);
 }
 
+/// With accents ignored, the typographic apostrophes, quotation marks and dashes are their ASCII
+/// forms too: editions print ’ where a reader types '.
+utf8proc_int32_t plainPunctuation(utf8proc_int32_t codePoint) {
+    switch (codePoint) {
+        case 0x02BC:  // modifier letter apostrophe
+        case 0x2018:  // ‘
+        case 0x2019:  // ’
+        case 0x201A:  // ‚
+        case 0x201B:  // ‛
+        case 0x2032:  // ′
+            return '\'';
+        case 0x201C:  // “
+        case 0x201D:  // ”
+        case 0x201E:  // „
+        case 0x201F:  // ‟
+        case 0x2033:  // ″
+            return '"';
+        case 0x2010:  // hyphen
+        case 0x2011:  // non-breaking hyphen
+        case 0x2012:  // figure dash
+        case 0x2013:  // –
+        case 0x2014:  // —
+        case 0x2015:  // horizontal bar
+            return '-';
+        default:
+            return codePoint;
+    }
+}
+
 /// Whether `first` and `second` stand in separate grapheme clusters, seen as a pair.
 bool breakBetween(utf8proc_int32_t first, utf8proc_int32_t second) {
     utf8proc_int32_t state = 0;
@@ -208,6 +237,7 @@ bool TextFolder::foldCluster(const char* begin, const char* end, HeapArray<char>
             decoded = false;
             break;
         }
+        if (ignoreAccents) codePoint = plainPunctuation(codePoint);
         int boundClass = 0;
         utf8proc_ssize_t written = utf8proc_decompose_char(
             codePoint, codePoints + count, static_cast<utf8proc_ssize_t>(room - count), flags,

@@ -9,7 +9,9 @@
 
 /// Folds text so that spellings the options call equal come out as the same bytes: with
 /// `ignoreCase`, Unicode full case folding ("Straße" and "STRASSE" both give "strasse"); with
-/// `ignoreAccents`, every combining mark removed ("été" gives "ete"); with either, canonically
+/// `ignoreAccents`, every combining mark removed ("été" gives "ete") and the typographic
+/// apostrophes, quotation marks and dashes made ASCII ("’Tis" gives "'Tis", "—" gives "-");
+/// with either, canonically
 /// equivalent spellings made one (composed, NFC), so that a decomposed accent equals a composed
 /// one. With neither, the bytes are copied as they are.
 ///

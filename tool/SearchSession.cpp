@@ -265,6 +265,7 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
             line.occurrence = ++occurrence;
             line.playNumber = d + 1;
             line.path = path;
+            line.numbering = &document->numbering();
             // A failed write stops the search at once: the rest would be lost too.
             return writer->found(line) || writerFailed();
         });

@@ -17,6 +17,7 @@
 #include "tool/DocumentTable.h"
 #include "tool/InterruptSignal.h"
 #include "tool/Pager.h"
+#include "tool/RecursivePaths.h"
 #include "tool/SearchSession.h"
 #include "tool/SearchStringList.h"
 #include "tool/TerminalSearch.h"
@@ -116,9 +117,16 @@ int main(int argc, char** argv) {
         }
         prepared.push_back(std::move(search));
     }
-    const std::vector<const char*>& paths = commandLine.paths();
+    RecursivePaths expanded;
+    if (options.recursive) expanded.expand(commandLine.paths());
+    const std::vector<const char*>& paths =
+        options.recursive ? expanded.paths() : commandLine.paths();
     DocumentTable documents;
     documents.setProgress(!options.quiet);
+    documents.setBindingWarnings(options.warnings);
+    // A person is told why a file gave nothing to search; a script reading a pipe sees the bytes
+    // it always did, unless it asks.
+    documents.setNoPlayNotes(options.warnings || isatty(STDERR_FILENO) == 1);
     if (!documents.load(static_cast<int>(paths.size()), paths.data(), stderr,
                         options.jobs == 0 ? usableCores() : options.jobs))
         exitOutOfMemory();

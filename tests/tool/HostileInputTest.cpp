@@ -279,20 +279,103 @@ TEST(HostileInput, WhiteSpaceBetweenElementsIsNotHeld) {
     EXPECT_EQ(result.status, 0);
 }
 
-TEST(HostileInput, DocumentExpatCannotHoldIsAParseFailure) {
+TEST(HostileInput, DocumentExpatCannotHoldEndsTheRunOutOfMemory) {
 #ifdef PLAYSEARCH_BINARY_SANITIZED
     GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
 #endif
 #ifdef PLAYSEARCH_SLOW_EXPAT
     GTEST_SKIP() << "built with PLAYSEARCH_ALLOW_SLOW_EXPAT: this Expat re-scans large tokens";
 #endif
-    // Expat keeps an unfinished token whole, which needs more than 64 MB here; the tree needs
-    // almost nothing, so it is Expat's own allocation that fails.
+    if (std::getenv("PLAYSEARCH_TEST_LAUNCHER") != nullptr) {
+        GTEST_SKIP() << "a launcher (a memory checker) needs far more address space";
+    }
+    // Expat keeps an unfinished token whole (an attribute, a comment), which needs more than the
+    // limit here; the tree needs almost nothing, so it is Expat's own allocation that fails. The
+    // document is not bad: the run cannot hold it, and ends as when the tree cannot be had.
     Scratch scratch;
     scratch.write("token.xml", "<PLAY big=\"" + std::string(24u << 20, 'v') + "\"/>\n");
-    const ToolResult result = scratch.run({"token.xml", "witness.xml"}, "wind\n", 64ul << 20);
-    EXPECT_EQ(result.standardError, parsing("token.xml") + failed("token.xml", 1, "out of memory") +
-                                        parsing("witness.xml"));
-    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 2) + prompt);
-    EXPECT_EQ(result.status, 0);
+    scratch.write("comment.xml", "<PLAY><!--" + std::string(20u << 20, 'c') + "--></PLAY>\n");
+    const struct {
+        std::vector<std::string> arguments;
+        unsigned long limit;
+    } runs[] = {
+        {{"token.xml", "witness.xml"}, 64ul << 20},
+        {{"witness.xml", "comment.xml", "witness.xml"}, 60ul << 20},
+        {{"-j", "2", "witness.xml", "comment.xml", "witness.xml"}, 60ul << 20},
+    };
+    for (const auto& run : runs) {
+        const std::size_t first = run.arguments[0] == "-j" ? 2 : 0;
+        std::string expected;
+        for (std::size_t i = first; i < run.arguments.size(); ++i) {
+            expected += parsing(run.arguments[i]);
+            if (run.arguments[i] != "witness.xml") break;
+        }
+        const ToolResult result = scratch.run(run.arguments, "wind\n", run.limit);
+        EXPECT_EQ(result.standardError, expected + "playsearch: out of memory\n")
+            << run.arguments[first];
+        EXPECT_EQ(result.standardOutput, "");
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+// Documents of the mapped vocabulary in bad shapes: each loads, or fails with the parser's
+// message, as a play of our own would, in time linear in its size, and the witness after it is
+// searched as ever. Each search string is counted (-c) over both, "wind" last, which only the
+// witness holds.
+TEST(HostileInput, MappedDocumentsInBadShapes) {
+    const std::string open = "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><text><body>";
+    const std::string close = "</body></text></TEI>\n";
+    const std::string lines = repeat("<lb n=\"1\"/>q", 1000000);
+    const struct Case {
+        const char* name;
+        std::string document;
+        std::string search;
+        int count;
+        int failedLine;  ///< 0: loads
+        const char* message;
+    } cases[] = {
+        {"cut.xml", open + "<div type=\"act\"><sp><speaker>A</speaker>\n<l>cut off", "cut", 0, 2,
+         "no element found"},
+        {"no_text.xml",
+         "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><teiHeader><fileDesc><titleStmt><title>T"
+         "</title></titleStmt></fileDesc></teiHeader></TEI>\n",
+         "T", 0, 0, nullptr},
+        {"no_speech.xml", open + "<div type=\"act\"><head>A</head><p>prose alone</p></div>" + close,
+         "prose", 0, 0, nullptr},
+        {"outside_divisions.xml",
+         open + "<sp><l>loose</l></sp><div><sp><l>loose</l></sp></div>" + close, "loose", 2, 0,
+         nullptr},
+        {"empty_lines.xml", open + "<sp><l/><l></l><l> </l><l>x</l></sp>" + close, "x", 1, 0,
+         nullptr},
+        {"break_at_the_ends.xml", open + "<sp><p><lb/>x<lb/></p><p><lb n=\"1\"/></p></sp>" + close,
+         "x", 1, 0, nullptr},
+        {"nested_speeches.xml",
+         open + repeat("<sp><speaker>S</speaker><l>inner</l>", 10000) + repeat("</sp>", 10000) +
+             close,
+         "inner", 10000, 0, nullptr},
+        {"speaker_in_line.xml", open + "<sp><l>a <speaker>B</speaker> c</l></sp>" + close, "a B c",
+         1, 0, nullptr},
+        {"million_breaks.xml", open + "<sp><p>" + lines + "</p></sp>" + close, "q", 1000000, 0,
+         nullptr},
+        {"deep_divisions.xml",
+         open + repeat("<div type=\"scene\"><sp><l>deep</l></sp>", 100000) +
+             repeat("<sp><l>deep</l></sp></div>", 100000) + close,
+         "deep", 200000, 0, nullptr},
+        {"deep_acts.xml",
+         open + repeat("<div type=\"act\"><head>h</head>", 100000) + "<sp><l>deep</l></sp>" +
+             repeat("</div>", 100000) + close,
+         "deep", 1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        scratch.write(c.name, c.document);
+        const ToolResult result =
+            scratch.run({"-c", "-e", c.search, "-e", "wind", c.name, "witness.xml"}, "");
+        const std::string failure =
+            c.failedLine > 0 ? failed(c.name, c.failedLine, c.message) : std::string();
+        EXPECT_EQ(result.standardError, parsing(c.name) + failure + parsing("witness.xml"));
+        EXPECT_EQ(result.standardOutput, std::to_string(c.count) + "\n1\n");
+        EXPECT_EQ(result.status, 0);
+    }
 }

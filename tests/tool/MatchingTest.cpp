@@ -197,6 +197,34 @@ TEST(MatchingOptions, IgnoreAccentsDropsEveryMark) {
     });
 }
 
+TEST(MatchingOptions, IgnoreAccentsTakesTypographicPunctuationAsAscii) {
+    // A mapped edition, as its printers set it: curly apostrophes and quotation marks, dashes.
+    const Plays edition(
+        {"<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><text><sp><speaker>B"
+         "</speaker><l>’Tis now struck twelve.</l><l>Horatio says ’tis but"
+         " so</l><l>“Flow this way”— a brave‑fellow</l><l>Two–three</l>"
+         "</sp></text></TEI>"});
+    const struct {
+        std::string flags;
+        std::string needle;
+        Strings expected;
+    } cases[] = {
+        {"a", "'tis", {"1 Horatio says ’tis but so"}},
+        {"a", "'Tis", {"1 ’Tis now struck twelve."}},  // case still counts
+        {"ia", "'TIS", {"1 ’Tis now struck twelve.", "1 Horatio says ’tis but so"}},
+        {"a", "\"Flow this way\"- a brave-fellow", {"1 “Flow this way”— a brave‑fellow"}},
+        {"a", "Two-three", {"1 Two–three"}},
+        {"iaw", "tis", {"1 ’Tis now struck twelve.", "1 Horatio says ’tis but so"}},
+        {"", "'tis", {}},  // without it, bytes stay bytes
+        {"i", "'tis", {}},
+        {"", "’tis", {"1 Horatio says ’tis but so"}},
+    };
+    for (const auto& c : cases) {
+        const Searched found = run(edition, withOptions(c.flags), c.needle);
+        EXPECT_EQ(found.lines, c.expected) << "-" << c.flags << " " << c.needle;
+    }
+}
+
 TEST(MatchingOptions, WholeWords) {
     expectCases({
         {"w",
@@ -253,6 +281,33 @@ TEST(MatchingOptions, SpeakerFilter) {
          {"ÉMILE", "KÄTHE", "NOBODY"}},
         {"E", "^D", {"3 Die Straße ist lang.", "3 DIE STRASSE IST LEER."}, {"MÜLLER"}},
     });
+}
+
+// Names and speakers meet with their white space made even: none at either end, each inner
+// run one space; inner white space still counts.
+TEST(MatchingOptions, SpeakerWhiteSpaceIsEvened) {
+    const Plays plays(
+        {"<PLAY><ACT><SCENE><SPEECH><SPEAKER>\n  LADY \t MACBETH\n</SPEAKER>"
+         "<LINE>out, spot</LINE></SPEECH><SPEECH><SPEAKER>HAMLET</SPEAKER>"
+         "<LINE>a spot of ink</LINE></SPEECH><SPEECH><SPEAKER>LADYMACBETH</SPEAKER>"
+         "<LINE>no spot</LINE></SPEECH></SCENE></ACT></PLAY>"});
+    const struct Case {
+        std::string flags;
+        Strings speakers;
+        Strings expected;
+    } cases[] = {
+        {"", {"HAMLET "}, {"1 a spot of ink"}},
+        {"", {" \tHAMLET\r\n"}, {"1 a spot of ink"}},
+        {"", {"LADY MACBETH"}, {"1 out, spot"}},
+        {"", {"LADY  MACBETH "}, {"1 out, spot"}},
+        {"i", {"lady\nmacbeth"}, {"1 out, spot"}},
+        {"", {"LADYMACBETH"}, {"1 no spot"}},
+        {"", {"HAM LET"}, {}},
+    };
+    for (const Case& c : cases) {
+        const Searched found = run(plays, withOptions(c.flags, c.speakers), "spot");
+        EXPECT_EQ(found.lines, c.expected) << c.speakers[0];
+    }
 }
 
 TEST(MatchingOptions, SharedSpeechFiltersByTheSpeakerItsReportShows) {

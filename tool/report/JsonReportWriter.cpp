@@ -44,6 +44,7 @@ bool JsonReportWriter::endSearch(int /*count*/) { return true; }
 
 bool JsonReportWriter::found(const FoundLine& line) {
     const LineHit& hit = line.hit;
+    const PlayNumbering& numbers = line.numbers();
     if (line.play != playOfPart || line.playNumber != playNumberOfPart) {
         playPart = ",\"play\":{\"number\":";
         JsonText::appendNumber(playPart, line.playNumber);
@@ -59,11 +60,12 @@ bool JsonReportWriter::found(const FoundLine& line) {
         sceneOfPart = nullptr;
     }
     if (hit.act != actOfPart) {
-        appendPart(actPart, "act", hit.actIndex + 1, hit.act);
+        appendPart(actPart, "act", numbers.actNumber(hit.actIndex), hit.act);
         actOfPart = hit.act;
     }
     if (hit.scene != sceneOfPart) {
-        appendPart(scenePart, "scene", hit.sceneIndex + 1, hit.scene);
+        appendPart(scenePart, "scene", numbers.sceneNumber(hit.actIndex, hit.sceneIndex),
+                   hit.scene);
         sceneOfPart = hit.scene;
     }
     record.clear();
@@ -73,7 +75,8 @@ bool JsonReportWriter::found(const FoundLine& line) {
     record += actPart;
     record += scenePart;
     record += ",\"speech\":{\"number\":";
-    JsonText::appendNumber(record, hit.speechIndex + 1);
+    JsonText::appendNumber(record,
+                           numbers.speechNumber(hit.actIndex, hit.sceneIndex, hit.speechIndex));
     record += ",\"speaker\":";
     JsonText::appendString(record, singleChildText(hit.speech->singleChild()));
     record += "},\"line\":{\"number\":";
@@ -82,6 +85,7 @@ bool JsonReportWriter::found(const FoundLine& line) {
     const char* text = hit.line->text();
     const std::size_t size = std::strlen(text);
     JsonText::appendString(record, text, size);
+    appendCitation(numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex));
     record += ",\"matches\":[";
     for (std::size_t i = 0; i < line.spanCount; ++i) {
         if (i > 0) record += ',';
@@ -94,9 +98,9 @@ bool JsonReportWriter::found(const FoundLine& line) {
     record += ']';
     if (options.context >= 0) {
         record += ",\"before\":[";
-        appendContext(hit, line.contextBegin, hit.lineIndex);
+        appendContext(hit, line.contextBegin, hit.lineIndex, numbers);
         record += "],\"after\":[";
-        appendContext(hit, hit.lineIndex + 1, line.contextEnd);
+        appendContext(hit, hit.lineIndex + 1, line.contextEnd, numbers);
         record += ']';
     }
     record += "}}\n";
@@ -109,7 +113,15 @@ bool JsonReportWriter::found(const FoundLine& line) {
     return true;
 }
 
-void JsonReportWriter::appendContext(const LineHit& hit, int first, int last) {
+void JsonReportWriter::appendCitation(const char* citation) {
+    // Only where the document gives one: a play of our own has none.
+    if (citation == nullptr) return;
+    record += ",\"n\":";
+    JsonText::appendString(record, citation);
+}
+
+void JsonReportWriter::appendContext(const LineHit& hit, int first, int last,
+                                     const PlayNumbering& numbers) {
     if (first < 0) first = 0;
     const int lines = hit.speech->repeatedCount();
     if (last > lines) last = lines;
@@ -123,6 +135,7 @@ void JsonReportWriter::appendContext(const LineHit& hit, int first, int last) {
         JsonText::appendNumber(record, l + 1);
         record += ",\"text\":";
         JsonText::appendString(record, line->text() != nullptr ? line->text() : "");
+        appendCitation(numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, l));
         record += '}';
     }
 }

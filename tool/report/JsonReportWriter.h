@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "plays/PlayNumbering.h"
 #include "tool/report/OutputOptions.h"
 #include "tool/report/ReportWriter.h"
 
@@ -33,7 +34,9 @@ public:
     int errorNumber() const override { return error; }
 
 private:
-    void appendContext(const LineHit& hit, int first, int last);
+    void appendContext(const LineHit& hit, int first, int last, const PlayNumbering& numbers);
+    /// `,"n":CITATION` after a line's text, when it has a citation.
+    void appendCitation(const char* citation);
 
     std::FILE* output;
     OutputOptions options;

@@ -16,6 +16,12 @@
 namespace {
 
 const char notFound[] = "(not found)";
+// The rows' names: words of the report, the same whatever vocabulary the play came from.
+const char playRow[] = "PLAY";
+const char actRow[] = "ACT";
+const char sceneRow[] = "SCENE";
+const char speechRow[] = "SPEECH";
+const char lineRow[] = "LINE";
 const char colourOn[] = "\x1b[1;31m";
 const char colourOff[] = "\x1b[0m";
 
@@ -35,20 +41,23 @@ bool TextReportWriter::endSearch(int /*count*/) { return true; }
 bool TextReportWriter::write(const FoundLine& line) {
     const LineHit& hit = line.hit;
     const PlayElement* play = line.play;
+    const PlayNumbering& numbers = line.numbers();
     errno = 0;
     if (std::fprintf(output, "FOUND OCCURANCE number %d:\n", line.occurrence) < 0) return failed();
     const bool written =
-        writeRow(play->elementName(), line.playNumber, singleChildText(play->singleChild())) &&
-        writeRow(hit.act->elementName(), hit.actIndex + 1,
+        writeRow(playRow, line.playNumber, singleChildText(play->singleChild())) &&
+        writeRow(actRow, numbers.actNumber(hit.actIndex),
                  singleChildText(hit.act->singleChild())) &&
-        writeRow(hit.scene->elementName(), hit.sceneIndex + 1,
+        writeRow(sceneRow, numbers.sceneNumber(hit.actIndex, hit.sceneIndex),
                  singleChildText(hit.scene->singleChild())) &&
-        writeRow(hit.speech->elementName(), hit.speechIndex + 1,
+        writeRow(speechRow, numbers.speechNumber(hit.actIndex, hit.sceneIndex, hit.speechIndex),
                  singleChildText(hit.speech->singleChild()));
     if (!written) return false;
-    if (options.context > 0 && !writeContext(hit, line.contextBegin, hit.lineIndex)) return false;
+    if (options.context > 0 && !writeContext(hit, line.contextBegin, hit.lineIndex, numbers))
+        return false;
     if (!writeLineRow(line)) return false;
-    if (options.context > 0 && !writeContext(hit, hit.lineIndex + 1, line.contextEnd)) return false;
+    if (options.context > 0 && !writeContext(hit, hit.lineIndex + 1, line.contextEnd, numbers))
+        return false;
     if (std::fputc('\n', output) == EOF) return failed();
     // A block written out earlier may have failed without a call here seeing it.
     if (std::ferror(output) != 0) return failed();
@@ -59,11 +68,16 @@ bool TextReportWriter::writeRow(const char* name, int number, const char* text) 
     return writeRowStart(name, number, ':') && writeText(text, std::strlen(text)) && writeLineEnd();
 }
 
-bool TextReportWriter::writeRowStart(const char* name, int number, char mark) {
+bool TextReportWriter::writeRowStart(const char* name, int number, char mark,
+                                     const char* citation) {
     errno = 0;
     // Each mark its own format: the rows are most of what a search writes.
-    if (std::fprintf(output, mark == ':' ? " %s %d: " : " %s %d- ", name, number) < 0)
-        return failed();
+    const int written =
+        citation == nullptr
+            ? std::fprintf(output, mark == ':' ? " %s %d: " : " %s %d- ", name, number)
+            : std::fprintf(output, mark == ':' ? " %s %d (%s): " : " %s %d (%s)- ", name, number,
+                           citation);
+    if (written < 0) return failed();
     return true;
 }
 
@@ -82,10 +96,11 @@ bool TextReportWriter::writeText(const char* text, std::size_t size) {
 bool TextReportWriter::writeLineRow(const FoundLine& line) {
     const LineHit& hit = line.hit;
     const char* text = hit.line->text();
-    if (!colour() || line.spans == nullptr) {
-        return writeRow(hit.line->elementName(), hit.lineIndex + 1, text);
-    }
-    if (!writeRowStart(hit.line->elementName(), hit.lineIndex + 1, ':')) return false;
+    const char* citation =
+        line.numbers().citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex);
+    if (!writeRowStart(lineRow, hit.lineIndex + 1, ':', citation)) return false;
+    if (!colour() || line.spans == nullptr)
+        return writeText(text, std::strlen(text)) && writeLineEnd();
     const std::size_t size = std::strlen(text);
     std::size_t shown = 0;  // bytes of the text written so far
     for (std::size_t i = 0; i < line.spanCount; ++i) {
@@ -102,7 +117,8 @@ bool TextReportWriter::writeLineRow(const FoundLine& line) {
     return writeText(text + shown, size - shown) && writeLineEnd();
 }
 
-bool TextReportWriter::writeContext(const LineHit& hit, int first, int last) {
+bool TextReportWriter::writeContext(const LineHit& hit, int first, int last,
+                                    const PlayNumbering& numbers) {
     if (first < 0) first = 0;
     const int lines = hit.speech->repeatedCount();
     if (last > lines) last = lines;
@@ -110,7 +126,8 @@ bool TextReportWriter::writeContext(const LineHit& hit, int first, int last) {
         const LineElement* line = hit.speech->repeatedAt(l);
         if (line == nullptr) continue;
         const char* text = line->text() != nullptr ? line->text() : "";
-        const bool written = writeRowStart(line->elementName(), l + 1, '-') &&
+        const char* citation = numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, l);
+        const bool written = writeRowStart(lineRow, l + 1, '-', citation) &&
                              writeText(text, std::strlen(text)) && writeLineEnd();
         if (!written) return false;
     }

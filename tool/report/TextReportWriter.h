@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "plays/PlayNumbering.h"
 #include "tool/report/OutputOptions.h"
 #include "tool/report/ReportWriter.h"
 
@@ -37,13 +38,14 @@ public:
 
 private:
     /// " NAME NUMBER" and the mark with its space.
-    bool writeRowStart(const char* name, int number, char mark);
+    /// With a citation (none: without), "NAME NUMBER (CITATION)" and the mark.
+    bool writeRowStart(const char* name, int number, char mark, const char* citation = nullptr);
     bool writeText(const char* text, std::size_t size);
     bool writeLineEnd();
     /// The found line's row, its matches wrapped when colour is asked for.
     bool writeLineRow(const FoundLine& line);
     /// The context rows of the lines [first, last) of the hit's speech.
-    bool writeContext(const LineHit& hit, int first, int last);
+    bool writeContext(const LineHit& hit, int first, int last, const PlayNumbering& numbers);
     bool failed();
     bool colour() const { return options.colour == OutputOptions::Colour::always; }
 
