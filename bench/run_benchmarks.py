@@ -37,8 +37,6 @@ import sys
 import tempfile
 import time
 
-import growth
-
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
 # The absent strings: one with rare bytes at its ends, and two with common bytes at both ends
@@ -293,6 +291,7 @@ def main():
     parser.add_argument("--all-text-only", action="store_true",
                         help="measure only all_text_bench on the largest corpus of --plays")
     args = parser.parse_args()
+    import growth  # which takes its helpers from here
     workers = [int(n) for n in args.jobs.split(",") if n]
     if workers and workers[0] != 1:
         workers.insert(0, 1)

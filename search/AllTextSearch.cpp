@@ -103,23 +103,33 @@ bool AllTextSearch::search(const PlayElement* play, int slot, const LineMap* map
         return true;
     };
     bool stopped = false;
-    map->forEachHit(*matcher, filter, [&](const LineHit& found) {
-        const std::int32_t key[4] = {2 * found.actIndex + 1, 2 * found.sceneIndex + 1,
-                                     2 * found.speechIndex + 1, 2 * found.lineIndex + 1};
-        if (!before(key)) {
-            stopped = true;
-            return false;
-        }
-        LineHit hit = found;
-        hit.stage = false;
-        hit.inScene = 0;  // counted where a report asks for it
-        if (!sink.call(sink.target, hit)) {
-            stopped = true;
-            return false;
-        }
-        return true;
-    });
-    if (stopped) return false;
+    const bool whole = map->forEachHit(
+        *matcher, filter,
+        [&](const LineHit& found) {
+            const std::int32_t key[4] = {2 * found.actIndex + 1, 2 * found.sceneIndex + 1,
+                                         2 * found.speechIndex + 1, 2 * found.lineIndex + 1};
+            // What stands before the hit is searched first; its spans must outlast that.
+            const bool pending =
+                next < visits.size() &&
+                std::lexicographical_compare(items[visits[next]].key, items[visits[next]].key + 4,
+                                             key, key + 4);
+            if (pending && spans != nullptr) heldSpans = *spans;
+            if (pending && !before(key)) {
+                stopped = true;
+                return false;
+            }
+            if (pending && spans != nullptr) *spans = heldSpans;
+            LineHit hit = found;
+            hit.stage = false;
+            hit.inScene = 0;  // counted where a report asks for it
+            if (!sink.call(sink.target, hit)) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        },
+        spans);
+    if (stopped || !whole) return false;
     const std::int32_t end[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
     return before(end);
 }
@@ -336,8 +346,8 @@ bool AllTextSearch::speech(LineHit& hit, const Sink& sink) {
         return true;
     };
     const bool accepted = filter == nullptr || filter->accepts(own);
-    if (accepted && own->repeatedCount() > 0 && scratch.buildSpeech(own, folder, joined, false)) {
-        scratch.forEachLine(*matcher, [&](int line) {
+    if (accepted && own->repeatedCount() > 0 && scratch.buildSpeech(own, folder, joined)) {
+        scratch.forEachLine(*matcher, copyScratch, spans, [&](int line) {
             if (!directionsBefore(line)) {
                 stopped = true;
                 return false;
@@ -363,17 +373,34 @@ bool AllTextSearch::stageDirection(const BoundElement* direction, LineHit& hit, 
     if (text == nullptr) return true;
     const std::size_t size = std::strlen(text);
     if (size < matcher->shortest()) return true;
-    bool any = false;
-    if (!folder.folds()) {
-        // As it lies: no copy.
-        const char* matchBegin = nullptr;
-        const char* matchEnd = nullptr;
-        any = matcher->find(text, text + size, text, matchBegin, matchEnd);
-    } else if (directionScratch.buildText(direction, folder, false)) {
-        directionScratch.forEachLine(*matcher, [&](int /*line*/) {
-            any = true;
-            return false;
-        });
+    // As it lies, or folded with where each byte came from, to take the spans back to it.
+    const char* searched = text;
+    std::size_t searchedSize = size;
+    const bool folds = folder.folds();
+    if (folds) {
+        folded.clear();
+        origins.clear();
+        if (!folder.fold(text, size, folded, &origins)) return true;
+        searched = folded.size() > 0 ? folded.data() : "";
+        searchedSize = folded.size();
+    }
+    const char* end = searched + searchedSize;
+    const char* matchBegin = nullptr;
+    const char* matchEnd = nullptr;
+    const bool any = matcher->find(searched, end, searched, matchBegin, matchEnd);
+    if (any && spans != nullptr) {
+        spans->clear();
+        for (bool more = true; more;) {
+            auto b = static_cast<std::size_t>(matchBegin - searched);
+            auto e = static_cast<std::size_t>(matchEnd - searched);
+            if (folds) {
+                b = b < origins.size() ? origins[b].begin : size;
+                e = e > b && e <= origins.size() ? origins[e - 1].end : b;
+            }
+            if (spans->empty() || b >= spans->back().end) spans->push_back({b, e});
+            const char* from = matchEnd > matchBegin ? matchEnd : matchBegin + 1;
+            more = from <= end && matcher->find(searched, end, from, matchBegin, matchEnd);
+        }
     }
     if (!any) return true;
     const BoundElement* line = hit.line;

@@ -9,6 +9,7 @@
 #include "binding/DocumentContext.h"
 #include "search/HeapArray.h"
 #include "search/LineHit.h"
+#include "search/MatchSpan.h"
 #include "search/Matcher.h"
 #include "search/SpeakerFilter.h"
 #include "search/TextCopy.h"
@@ -44,9 +45,6 @@ public:
     AllTextSearch(const TextFolder& folder, bool joined, const SpeakerFilter* filter)
         : folder(folder), joined(joined), filter(filter) {}
 
-    /// The matcher of the searches from now on; kept, not owned.
-    void setMatcher(const Matcher& given) { matcher = &given; }
-
     AllTextSearch(const AllTextSearch&) = delete;
     AllTextSearch& operator=(const AllTextSearch&) = delete;
 
@@ -55,11 +53,16 @@ public:
     /// gives false. A speech that cannot be copied for lack of memory is passed over. `map`,
     /// when built, maps `play`'s tree, which is the play of `slot` (0 or more) in every search of
     /// this object; none searches without one.
+    /// Each line is found by `given`; with `wanted`, each call finds there the spans of the
+    /// line's matches in its own text.
     template <typename Found>
-    bool run(const PlayElement* play, int slot, const LineMap* map, const Found& found) {
+    bool run(const PlayElement* play, int slot, const LineMap* map, const Matcher& given,
+             std::vector<MatchSpan>* wanted, const Found& found) {
         const auto call = [](const void* target, const LineHit& hit) {
             return (*static_cast<const Found*>(target))(hit);
         };
+        matcher = &given;
+        spans = wanted;
         return search(play, slot, map, Sink{&found, call});
     }
 
@@ -124,10 +127,14 @@ private:
 
     const TextFolder& folder;
     const bool joined;
-    const Matcher* matcher = nullptr;
+    const Matcher* matcher = nullptr;         ///< Of the search under way.
+    std::vector<MatchSpan>* spans = nullptr;  ///< Of the search under way; none: not asked.
+    TextCopy::Scratch copyScratch;
+    std::vector<MatchSpan> heldSpans;  ///< A map hit's, while what stands before it is searched.
+    HeapArray<char> folded;  ///< A stage direction folded, with where each byte came from.
+    HeapArray<TextFolder::Origin> origins;
     const SpeakerFilter* filter;
-    TextCopy scratch;           ///< The speech being searched.
-    TextCopy directionScratch;  ///< The stage direction being searched.
+    TextCopy scratch;  ///< The speech being searched.
     /// In the search under way, the placed items to visit, by index in `placed`, ascending.
     std::vector<std::uint32_t> visits;
     std::vector<Plan> plans;

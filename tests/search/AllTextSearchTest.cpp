@@ -15,10 +15,10 @@
 #include "plays/PlayElement.h"
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
+#include "search/FoundLine.h"
 #include "search/MatchOptions.h"
-#include "tool/FoundLine.h"
-#include "tool/ReportWriter.h"
 #include "tool/SearchSession.h"
+#include "tool/report/ReportWriter.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -41,7 +41,7 @@ std::unique_ptr<DocumentBuilder> load(bool allText) {
 /// Each found line as "ACT.SCENE.SPEECH.LINE/IN_SCENE SPEAKERS: TEXT".
 class Recorder final : public ReportWriter {
 public:
-    bool beginSearch(const char*, std::size_t, const MatchSpans&) override { return true; }
+    bool beginSearch(const char*, std::size_t) override { return true; }
     bool found(const FoundLine& line) override {
         const LineHit& hit = line.hit;
         std::string speakers;

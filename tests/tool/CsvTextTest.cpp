@@ -1,5 +1,5 @@
 // CSV fields: each quoting rule of RFC 4180 once, and the rows they make.
-#include "tool/CsvText.h"
+#include "tool/report/CsvText.h"
 
 #include <gtest/gtest.h>
 

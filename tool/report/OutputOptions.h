@@ -1,0 +1,28 @@
+// OutputOptions: the output options of a run, as the command line gives them.
+#ifndef PLAYSEARCH_TOOL_REPORT_OUTPUTOPTIONS_H
+#define PLAYSEARCH_TOOL_REPORT_OUTPUTOPTIONS_H
+
+/// What the user asked of the output; SearchOutput turns it into a writer and a prompt, and the
+/// writers lay their reports out by it.
+struct OutputOptions {
+    enum class Colour { never, always, automatic };
+    enum class CountBy { none, play, act, scene, speaker };
+
+    bool json = false;                ///< JSON Lines instead of the text reports
+    bool count = false;               ///< one count a search string instead of the reports
+    CountBy countBy = CountBy::none;  ///< counts by group instead of the reports
+    bool oneLine = false;             ///< one row a found line instead of the reports
+    bool csv = false;                 ///< the JSON fields as CSV rows instead of the reports
+    /// Whether the plays are searched with all their text: the text report then names every
+    /// speaker of a speech, and the JSON tells each line's place in its scene and its kind.
+    bool allText = false;
+    /// Lines of the same speech shown before and after each found line; negative when not
+    /// asked, and then the JSON has no context arrays at all.
+    int context = -1;
+    /// Whether the matched bytes of a line row are wrapped in the terminal's bold red. A writer
+    /// is handed it decided, `always` or `never`: SearchOutput settles `automatic`.
+    Colour colour = Colour::never;
+    bool stringsGiven = false;  ///< the strings come from a list: no prompt at all
+};
+
+#endif
