@@ -137,7 +137,7 @@ BoundElement* BoundElement::openChild(const char* name) {
     return this;
 }
 
-bool BoundElement::keepReplaced(BoundElement* child, BoundElement* replaced) {
+bool BoundElement::keepReplaced(BoundElement* child, BoundElement* replaced) const {
     if (!child->keepsReplacedInstance()) return false;
     if (!child->reserveChildSlots(1)) {
         // The earlier instance is lost as a duplicate would be, and the tree says so.

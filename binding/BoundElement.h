@@ -202,7 +202,7 @@ private:
     bool reserveChildSlots(std::int32_t slots);
     /// Hands `replaced`, the single child that `child` replaces, to `child` where its type keeps
     /// such instances; false when it is to be destroyed instead.
-    bool keepReplaced(BoundElement* child, BoundElement* replaced);
+    bool keepReplaced(BoundElement* child, BoundElement* replaced) const;
     /// The bytes the text's room holds: the text and the zero byte behind it.
     std::uint32_t heldBytes() const;
     /// The text's room, which follows from the bytes it holds and its form (see TextRoom.h).

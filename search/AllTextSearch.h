@@ -118,12 +118,12 @@ private:
     Plan& planFor(const PlayElement* play, int slot);
     /// The side elements of `parent`, as a range of `byParent`.
     void sidesOf(const BoundElement* parent, std::uint32_t& first, std::uint32_t& end) const;
-    bool passage(const SceneElement* scene, ActPlace& act, const Sink& sink);
-    bool scene(const SceneElement* scene, int index, ActPlace& act, const Sink& sink);
+    bool passage(const SceneElement* made, ActPlace& act, const Sink& sink);
+    bool scene(const SceneElement* own, int index, ActPlace& act, const Sink& sink);
     bool speech(LineHit& hit, const Sink& sink);
     bool stageDirection(const BoundElement* direction, LineHit& hit, const Sink& sink);
     /// Whether a scene made of a passage holds anything of its own to be numbered for.
-    bool holdsText(const SceneElement* scene) const;
+    bool holdsText(const SceneElement* made) const;
 
     const TextFolder& folder;
     const bool joined;

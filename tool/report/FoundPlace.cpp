@@ -12,20 +12,15 @@ const char* FoundPlace::singleChildText(const BoundElement* element) {
     return child != nullptr ? child->text() : nullptr;
 }
 
-bool FoundPlace::collectSpeakers(const LineHit& hit) {
+void FoundPlace::collectSpeakers(const LineHit& hit) {
     speakers.clear();
-    if (hit.stage || hit.speech == nullptr) return true;
+    if (hit.stage || hit.speech == nullptr) return;
     // The chain runs from the last speaker back to the first.
     for (const SpeakerElement* speaker = hit.speech->singleChild(); speaker != nullptr;
          speaker = speaker->earlier()) {
-        if (!speakers.push(speaker)) {
-            speakers.clear();
-            speakers.push(hit.speech->singleChild());
-            return false;
-        }
+        speakers.push_back(speaker);
     }
-    std::reverse(speakers.data(), speakers.data() + speakers.size());
-    return true;
+    std::reverse(speakers.begin(), speakers.end());
 }
 
 const char* FoundPlace::speakerAt(std::size_t index) const {
@@ -38,7 +33,7 @@ void FoundPlace::joinSpeakers(const LineHit& hit, std::string& out) const {
         out += stageSpeaker();
         return;
     }
-    if (speakers.size() == 0) {
+    if (speakers.empty()) {
         out += notFound();
         return;
     }

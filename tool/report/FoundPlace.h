@@ -3,8 +3,7 @@
 #define PLAYSEARCH_TOOL_REPORT_FOUNDPLACE_H
 
 #include <string>
-
-#include "search/HeapArray.h"
+#include <vector>
 
 class BoundElement;
 class SpeakerElement;
@@ -25,9 +24,8 @@ public:
     static const char* singleChildText(const BoundElement* element);
 
     /// Collects the speakers of the hit's speech in the order the document names them: none for
-    /// a stage direction or a speech without a speaker. False when memory ran out: then the last
-    /// speaker alone is kept.
-    bool collectSpeakers(const LineHit& hit);
+    /// a stage direction or a speech without a speaker.
+    void collectSpeakers(const LineHit& hit);
     std::size_t speakerCount() const { return speakers.size(); }
     /// The text of speaker `index` of the last collectSpeakers (zero-terminated; "" for one
     /// without text).
@@ -37,7 +35,7 @@ public:
     void joinSpeakers(const LineHit& hit, std::string& out) const;
 
 private:
-    HeapArray<const SpeakerElement*> speakers;
+    std::vector<const SpeakerElement*> speakers;
 };
 
 #endif

@@ -98,9 +98,10 @@ bool JsonReportWriter::found(const FoundLine& line) {
     const char* text = hit.line->text();
     const std::size_t size = std::strlen(text);
     JsonText::appendString(record, text, size);
-    if (!hit.stage)
+    if (!hit.stage) {
         appendCitation(
             numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex));
+    }
     record += ",\"matches\":[";
     for (std::size_t i = 0; i < line.spanCount; ++i) {
         if (i > 0) record += ',';
