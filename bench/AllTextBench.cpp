@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "tool/CsvReportWriter.h"
+#include "tool/report/CsvReportWriter.h"
 #include "tool/DocumentTable.h"
-#include "tool/GroupCountReportWriter.h"
-#include "tool/OneLineReportWriter.h"
+#include "tool/report/GroupCountReportWriter.h"
+#include "tool/report/OneLineReportWriter.h"
 #include "tool/SearchSession.h"
 
 namespace {
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     SearchSession all(allTable.slotArray(), count, nullptr, sink(), allOptions);
     all.setPaths(slotPaths);
 
-    ReportOptions reportOptions;
-    OneLineReportWriter oneLine(sink(), reportOptions);
+    const OutputOptions outputOptions;
+    OneLineReportWriter oneLine(sink(), outputOptions);
     GroupCountReportWriter byPlay(sink(), OutputOptions::CountBy::play, false);
     GroupCountReportWriter bySpeaker(sink(), OutputOptions::CountBy::speaker, false);
     CsvReportWriter csv(sink());
