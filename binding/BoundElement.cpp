@@ -52,11 +52,26 @@ BoundElement::~BoundElement() {
 }
 
 void BoundElement::destroy(BoundElement* element) {
-    if (element == nullptr) return;
-    // Every element type has the base's size (see createChild), so the base's size is the block's.
-    DocumentStorage& storage = element->documentContext().storage();
-    element->~BoundElement();
-    storage.release(element, sizeof(BoundElement));
+    while (element != nullptr) {
+        // A chain of kept instances (each the single child of the one that replaced it) goes one
+        // at a time, so that its length costs no stack: the earlier one is taken out first, and
+        // finds its context where the later one did.
+        BoundElement* earlier = nullptr;
+        if (element->childrenHeld != 0 && element->keepsReplacedInstance()) {
+            earlier = element->held.children[0];
+            element->held.children[0] = nullptr;
+            if (earlier != nullptr) {
+                earlier->topOfTree = element->topOfTree;
+                earlier->up = element->up;
+            }
+        }
+        // Every element type has the base's size (see createChild), so the base's size is the
+        // block's.
+        DocumentStorage& storage = element->documentContext().storage();
+        element->~BoundElement();
+        storage.release(element, sizeof(BoundElement));
+        element = earlier;
+    }
 }
 
 inline std::uint32_t BoundElement::heldBytes() const {

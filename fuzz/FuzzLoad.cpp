@@ -28,14 +28,16 @@ std::FILE* sink() {
 // Reads every byte an accessor hands out, so that a text without its zero byte or a dangling
 // child shows up under the sanitizers.
 std::size_t touch(const BoundElement* element, int depth) {
-    if (element == nullptr) return 0;
-    std::size_t sum = std::strlen(element->elementName());
-    if (element->text() != nullptr) sum += std::strlen(element->text());
-    if (element->text() != nullptr && element->textSize() > 0)
-        sum += element->text()[element->textSize() - 1] == '\0' ? 1 : 0;
-    sum += touch(element->singleChild(), depth + 1);
-    for (std::int32_t i = -1; i <= element->repeatedCount(); ++i)
-        sum += touch(element->repeatedAt(i), depth + 1);
+    std::size_t sum = 0;
+    // A chain of single children (every speaker of a speech) is walked, not recursed into.
+    for (; element != nullptr; element = element->singleChild()) {
+        sum += std::strlen(element->elementName());
+        if (element->text() != nullptr) sum += std::strlen(element->text());
+        if (element->text() != nullptr && element->textSize() > 0)
+            sum += element->text()[element->textSize() - 1] == '\0' ? 1 : 0;
+        for (std::int32_t i = -1; i <= element->repeatedCount(); ++i)
+            sum += touch(element->repeatedAt(i), depth + 1);
+    }
     return sum;
 }
 

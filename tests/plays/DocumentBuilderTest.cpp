@@ -269,3 +269,20 @@ TEST(DocumentBuilder, AllTextBindsPassagesAndStageDirectionsBesideTheTree) {
               "ACT 2 SCENE [EPILOGUE] 1\n"
               "PLAY 1 SCENE [-] 1\n");
 }
+
+// Every speaker is kept, each holding the one before: a speech of very many speakers is bound,
+// read and destroyed element by element (the general heap) without its length costing stack.
+TEST(DocumentBuilder, SpeechOfVeryManySpeakersIsKeptAndReleased) {
+    std::string document = "<PLAY><ACT><SCENE><SPEECH>";
+    const int speakers = 300000;
+    for (int i = 0; i < speakers; ++i) document += "<SPEAKER>S</SPEAKER>";
+    document += "<LINE>l</LINE></SPEECH></SCENE></ACT></PLAY>";
+    const BoundPlay bound(document, false);
+    ASSERT_TRUE(bound.accepted);
+    const SpeechElement* speech = bound.builder.play()->repeatedAt(0)->repeatedAt(0)->repeatedAt(0);
+    int kept = 0;
+    for (const SpeakerElement* speaker = speech->singleChild(); speaker != nullptr;
+         speaker = speaker->earlier())
+        ++kept;
+    EXPECT_EQ(kept, speakers);
+}
