@@ -363,7 +363,9 @@ std::string makeHelp() {
     appendWrapped(help, 0, 0,
                   "Loads the XML plays named, then reads search strings from standard input, one "
                   "a line, and reports every verse line that holds one, with its play, act, scene "
-                  "and speaker, until an empty line or the end of input.");
+                  "and speaker, until an empty line or the end of input. A play is a PLAY "
+                  "document or TEI drama; a TEI line that its edition numbers shows that number "
+                  "after its own (LINE 1 (3.1.64): ...; \"n\" in JSON).");
     for (const Row& row : rows) {
         if (row.name == nullptr) {
             help += '\n';
