@@ -131,7 +131,7 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
         const bool mapped = std::strcmp(attributes[1], vocabulary.namespaceUri) == 0;
         if (name[5] == '\0') {
             defaultMapped = mapped;
-        } else if (name[5] == ':') {
+        } else if (name[5] == ':' && name[6] != '\0') {
             const std::size_t length = std::strlen(name + 6);
             const auto start = static_cast<std::uint32_t>(prefixBytes.size());
             if (length > UINT32_MAX - start) return false;
@@ -161,7 +161,7 @@ ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const
     // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
     for (std::size_t i = declarations.size(); i > 0; --i) {
         const Declaration& declaration = declarations[i - 1];
-        if (declaration.length == length &&
+        if (length > 0 && declaration.length == length &&
             std::memcmp(prefixBytes.data() + declaration.start, name, length) == 0)
             return declaration.mapped ? vocabulary.roleOf(colon + 1) : ElementRole::other;
     }

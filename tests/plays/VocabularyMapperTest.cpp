@@ -114,6 +114,11 @@ TEST(VocabularyMapper, WhichDocumentsAreMapped) {
          "title -\n0- 0- 1[A] 1[yes]\n"},
         {"no namespace", "<TEI><text>" + speech + "</text></TEI>", "no play"},
         {"another namespace", "<TEI xmlns=\"urn:x\"><text>" + speech + "</text></TEI>", "no play"},
+        {"an empty prefix is none",
+         "<TEI xmlns=\"" + ns + "\"><text><sp><x xmlns:=\"" + ns +
+             "\"><:l>a</:l></x><l>b</l>"
+             "</sp></text></TEI>",
+         "title -\n0- 0- 1- 1[b]\n"},
         {"an undeclared prefix", "<t:TEI><t:text/></t:TEI>", "no play"},
         {"another top element",
          "<teiCorpus xmlns=\"" + ns + "\"><TEI><text>" + speech + "</text></TEI></teiCorpus>",
