@@ -142,7 +142,9 @@ const Row rows[] = {
      nullptr},
     {"ignore-accents", nullptr, 'a', Value::none, nullptr, setMatch<&MatchOptions::ignoreAccents>,
      nullptr, nullptr,
-     "accents and other combining marks ignored (ete finds été; with -i also Été)", nullptr},
+     "accents and other combining marks ignored, typographic quotes and dashes taken as "
+     "ASCII ones (ete finds été; with -i also Été; 'tis finds ’tis)",
+     nullptr},
     {"word", nullptr, 'w', Value::none, nullptr, setMatch<&MatchOptions::word>, nullptr, nullptr,
      "only as a whole word: no letter, mark, digit or _ just before or after it (ear finds "
      "\"dear ear\", not \"year\")",
