@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 bool isXmlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
 bool sameName(const char* name, const char* wanted) {
@@ -449,16 +451,26 @@ void VocabularyMapper::append(const char* data, std::size_t length) {
             ++at;
             continue;
         }
-        // A run of other bytes, found a word at a time where it is long: no byte of a word
-        // below 0x21 (the exact test for bytes below 128, and those above are never below).
+        // A run of other bytes, found a word at a time: the lowest byte of a word below 0x21
+        // is marked exactly (bytes from 128 never are), and no byte of XML text below 0x21
+        // is other than white space.
         const char* run = at + 1;
-        while (end - run >= 8) {
+        for (;;) {
+            if (!littleEndian || end - run < 8) {
+                while (run != end && !isXmlSpace(*run)) ++run;
+                break;
+            }
             std::uint64_t word;
             std::memcpy(&word, run, 8);
-            if (((word - 0x2121212121212121u) & ~word & 0x8080808080808080u) != 0) break;
+            const std::uint64_t low = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+            if (low != 0) {
+                run += static_cast<unsigned>(__builtin_ctzll(low)) / 8;
+                if (isXmlSpace(*run)) break;
+                ++run;  // a control byte XML does not allow here: kept as text
+                continue;
+            }
             run += 8;
         }
-        while (run != end && !isXmlSpace(*run)) ++run;
         if (pending) *out++ = ' ';
         pending = false;
         std::memcpy(out, at, static_cast<std::size_t>(run - at));

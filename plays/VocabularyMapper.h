@@ -118,7 +118,7 @@ private:
     void writeTitle(const char* text, std::size_t length);
     void beginCollecting(Collecting what, FlatList<char>& into);
     void endCollecting();
-    void beginPiece(const char* citation);
+    void beginPiece(const char* number);
     void endPiece();
     void append(const char* data, std::size_t length);
     void keep(bool kept);

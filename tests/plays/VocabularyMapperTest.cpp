@@ -263,6 +263,12 @@ TEST(VocabularyMapper, TextsAndSpeakers) {
         {"a speech inside a speech is part of it",
          play("<sp><speaker>A</speaker><l>x</l><sp><speaker>B</speaker><l>y</l></sp></sp>"),
          "title [T]\n0- 0- 1[A] 1[x]\n0- 0- 1[A] 2[y]\n"},
+        {"long words, long runs of white space, and bytes past ASCII",
+         play("<sp><speaker>A</speaker><l>  abcdefghijklmnop\tqrstuvwxyz0123456789   \n\n  "
+              "ABCDEFGHIJ KLMNOPQRSTUVWXYZabcdefgh \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+              "\xc3\xa9 x\n</l></sp>"),
+         "title [T]\n0- 0- 1[A] 1[abcdefghijklmnop qrstuvwxyz0123456789 ABCDEFGHIJ "
+         "KLMNOPQRSTUVWXYZabcdefgh \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 x]\n"},
         {"entities and character references",
          play("<sp><speaker>A&amp;B</speaker><l>&#x2019;tis&#160;so&#10;now</l></sp>"),
          "title [T]\n0- 0- 1[A&B] 1[’tis\xc2\xa0so now]\n"},
