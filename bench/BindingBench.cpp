@@ -1,10 +1,36 @@
-// Binding cost against the number of text pieces and of repeated children; fits the complexity.
+// Binding cost against the number of text pieces and of repeated children, fitted to its
+// complexity; then what a bound tree holds, element type by element type.
+//
+//   binding_bench [--plays=N] [benchmark flags]
+//
+// The table binds N generated plays (10 unless given) on one chunk source, as the tool binds its
+// files, once keeping the text of elements that have children (the library's default) and once
+// without it (the tool's setting), and prints for each element type the bytes of its element
+// objects, its texts' rooms and its child arrays, per element and per MB of input, and the
+// chunks the storages took against the input.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "PlayGenerator.h"
+#include "binding/ChildSlots.h"
+#include "binding/ChunkSource.h"
+#include "binding/DocumentStorage.h"
+#include "binding/TextRoom.h"
+#include "plays/DocumentBuilder.h"
 #include "plays/LineElement.h"
+#include "plays/PlayElement.h"
 #include "plays/SpeechElement.h"
+#include "support/ChunkFeeder.h"
+#include "xml/XmlStreamParser.h"
 
 namespace {
 
@@ -36,6 +62,87 @@ void bindRepeatedLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
+/// What the elements of one type hold, in bytes.
+struct Footprint {
+    std::size_t count = 0;
+    std::size_t objects = 0;
+    std::size_t texts = 0;   ///< the rooms of their texts
+    std::size_t arrays = 0;  ///< their child arrays' blocks
+};
+
+/// Adds `element` and its subtree to `byType`. The rooms are the ones a closed element keeps:
+/// a line text in the line region of pooled storage at its size, any other text and every array
+/// as the storage hands them out.
+void account(const BoundElement* element, bool pooled, std::map<std::string, Footprint>& byType) {
+    if (element == nullptr) return;
+    Footprint& footprint = byType[element->elementName()];
+    ++footprint.count;
+    footprint.objects += sizeof(BoundElement);
+    if (element->text() != nullptr) {
+        const bool inLineRegion = pooled && dynamic_cast<const LineElement*>(element) != nullptr;
+        const std::uint32_t room = exactTextRoom(element->textSize(), inLineRegion);
+        footprint.texts += room < 8 || inLineRegion ? room : (room + 7) / 8 * 8;
+    }
+    const std::int32_t repeated = element->repeatedCount();
+    if (element->singleChild() != nullptr || repeated > 0)
+        footprint.arrays += childArrayBytes(1 + static_cast<std::size_t>(repeated));
+    account(element->singleChild(), pooled, byType);
+    for (std::int32_t i = 0; i < repeated; ++i) account(element->repeatedAt(i), pooled, byType);
+}
+
+void printFootprints(int plays, bool containerText) {
+    ChunkSource chunks;
+    std::vector<std::unique_ptr<DocumentBuilder>> documents;
+    std::size_t input = 0;
+    for (int i = 0; i < plays; ++i) {
+        const std::string play = playgen::makePlay(1, i + 1);
+        input += play.size();
+        documents.push_back(std::make_unique<DocumentBuilder>(nullptr, &chunks));
+        documents.back()->keepContainerText(containerText);
+        XmlStreamParser parser(documents.back().get(), true);
+        char* errorText = nullptr;
+        feedInChunks(parser, play.data(), play.size(), 1024, errorText, nullptr);
+        delete[] errorText;
+    }
+    std::map<std::string, Footprint> byType;
+    std::size_t reserved = 0;
+    bool pooled = false;
+    for (const auto& document : documents) {
+        const DocumentStorage& storage = document->play()->documentContext().storage();
+        pooled = storage.pooled();
+        reserved += storage.reservedBytes();
+        account(document->play(), pooled, byType);
+    }
+    const double megabytes = static_cast<double>(input) / (1024.0 * 1024.0);
+    std::printf("\n%d plays, %zu bytes of input, %s container text, %zu-byte elements%s:\n", plays,
+                input, containerText ? "keeping" : "without", sizeof(BoundElement),
+                pooled ? "" : " (on the general heap)");
+    std::printf("%-8s %9s %9s %9s %9s %10s %11s\n", "type", "count", "object", "text", "array",
+                "per elem", "KB per MB");
+    Footprint all;
+    const auto row = [megabytes](const char* name, const Footprint& f) {
+        const std::size_t total = f.objects + f.texts + f.arrays;
+        const double each = static_cast<double>(total) / static_cast<double>(f.count);
+        std::printf("%-8s %9zu %9.1f %9.1f %9.1f %10.1f %11.1f\n", name, f.count,
+                    static_cast<double>(f.objects) / static_cast<double>(f.count),
+                    static_cast<double>(f.texts) / static_cast<double>(f.count),
+                    static_cast<double>(f.arrays) / static_cast<double>(f.count), each,
+                    static_cast<double>(total) / 1024.0 / megabytes);
+    };
+    for (const auto& [name, footprint] : byType) {
+        row(name.c_str(), footprint);
+        all.count += footprint.count;
+        all.objects += footprint.objects;
+        all.texts += footprint.texts;
+        all.arrays += footprint.arrays;
+    }
+    row("all", all);
+    std::printf(
+        "tree / input %.3f; chunks and large blocks taken / input %.3f\n",
+        static_cast<double>(all.objects + all.texts + all.arrays) / static_cast<double>(input),
+        static_cast<double>(reserved) / static_cast<double>(input));
+}
+
 }  // namespace
 
 // Each is fitted twice: freely, and against O(N), whose RMS shows how well a straight line holds.
@@ -54,4 +161,22 @@ BENCHMARK(bindRepeatedLines)
     ->Range(10000, 1000000)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Our one flag is taken out before the library reads the rest.
+    int plays = 10;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--plays=", 8) == 0)
+            plays = std::max(1, std::atoi(argv[i] + 8));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printFootprints(plays, true);
+    printFootprints(plays, false);
+    return 0;
+}

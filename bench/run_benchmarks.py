@@ -17,7 +17,11 @@ and set beside the machine's own limit: N separate processes started at once, ea
 share of the files, against one process loading them all.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
-                                    [--jobs 1,2,4,8] [--jobs-only] [--tei DIR] [--tei-only]
+                                    [--jobs 1,2,4,8] [--jobs-only] [--growth-only | --no-growth]
+                                    [--tei DIR] [--tei-only]
+
+Last come the growth figures of growth.py: the matching options over hostile shapes of doubling
+size, with the growth of the search time per doubling.
 
 With a folder of TEI plays (--tei; by default the corpus beside the project, when it is there):
 loading them against the Expat floor on the same files; each search per byte of line text on
@@ -363,7 +367,12 @@ def main():
     parser.add_argument("--tei-copies", type=int, default=54,
                         help="links to each TEI play for the -j 8 figure")
     parser.add_argument("--tei-only", action="store_true", help="measure only the TEI figures")
+    parser.add_argument("--growth-only", action="store_true",
+                        help="measure only the growth over the hostile shapes of growth.py")
+    parser.add_argument("--no-growth", action="store_true",
+                        help="leave out the growth over the hostile shapes")
     args = parser.parse_args()
+    import growth  # which takes its helpers from here
     workers = [int(n) for n in args.jobs.split(",") if n]
     if workers and workers[0] != 1:
         workers.insert(0, 1)
@@ -379,6 +388,10 @@ def main():
         if not os.path.isdir(args.tei):
             sys.exit("no TEI plays in " + args.tei)
         tei_figures(args.tei, args.tei_copies, args.runs, args.workdir, inputs)
+        shutil.rmtree(inputs)
+        return
+    if args.growth_only:
+        growth.report(growth.measure(binary("playsearch"), min(args.runs, 3), 10.0, inputs))
         shutil.rmtree(inputs)
         return
     if args.jobs_only:
@@ -415,6 +428,8 @@ def main():
         rows.append({"name": os.path.basename(path)[len("hostile_"):-4], "bytes": size,
                      "load": load, "floor": floor, "peak": peak,
                      "hostile_per_mb": (load - startup) / (size / 1e6)})
+    growth_rows = None if args.no_growth else growth.measure(binary("playsearch"),
+                                                             min(args.runs, 3), 10.0, inputs)
     shutil.rmtree(inputs)
 
     print("\nstart-up (no paths): playsearch %s, floor %s\n" % (fmt_time(startup), fmt_time(floor_startup)))
@@ -481,6 +496,8 @@ def main():
                                                  r["hostile_per_mb"] / mean))
     if jobs_times is not None:
         print_jobs("%d plays" % largest, workers, jobs_times)
+    if growth_rows is not None:
+        growth.report(growth_rows)
     if os.path.isdir(args.tei):
         inputs = tempfile.mkdtemp(prefix="playsearch-bench-")
         tei_figures(args.tei, args.tei_copies, args.runs, args.workdir, inputs)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "binding/ChildSlots.h"
 #include "binding/TextRoom.h"
 
 namespace {
@@ -24,67 +25,62 @@ bool sameName(const char* name, const char* expected) {
 
 constexpr std::size_t slotSize = sizeof(void*);  // one child pointer, or the count before them
 
-// Skip depths saturate here rather than wrap: 134 million open tags would take the parser
+// Skip depths saturate here rather than wrap: 33 million open tags would take the parser
 // gigabytes of its own.
-constexpr std::uint32_t deepestSkip = (1u << 27) - 1;
-
-// The room of a child array with `used` slots, derived from the count so that the element needs
-// no capacity field: 2, 3, 4, 6, 8, 12, 16, 24 ... slots (powers of two and one and a half times
-// them), each step a third or a half more. Asked at every child, so without a loop.
-std::size_t slotCapacity(std::size_t used) {
-    if (used <= 2) return 2;
-    const std::size_t below = used - 1;
-    // The highest power of two that is less than `used`.
-    const std::size_t power = std::size_t{1} << (sizeof(unsigned long long) * CHAR_BIT - 1 -
-                                                 static_cast<unsigned>(__builtin_clzll(below)));
-    return used <= power + power / 2 ? power + power / 2 : 2 * power;
-}
+constexpr std::uint32_t deepestSkip = (1u << 25) - 1;
 
 }  // namespace
 
 // The layout the memory figures rest on (see the fields and doc/performance.md).
-static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 48, "an element grew");
+static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 32, "an element grew");
 
 BoundElement::~BoundElement() {
+    static_assert(headerSlots == childArrayHeaderWords, "the array's words counted alike");
+    BoundElement** children = childSlots();
     if (children != nullptr) {
         const std::int32_t count = countIn(children);
         for (std::int32_t i = 1; i <= count; ++i) destroy(children[i]);
         destroy(children[0]);
-        context->storage().release(
-            children - 1, (1 + slotCapacity(1 + static_cast<std::size_t>(count))) * slotSize);
     }
     releaseText();
+    if (children != nullptr) {
+        documentContext().storage().release(
+            children - headerSlots,
+            (headerSlots + childSlotCapacity(1 + static_cast<std::size_t>(countIn(children)))) *
+                slotSize);
+    }
 }
 
 void BoundElement::destroy(BoundElement* element) {
     if (element == nullptr) return;
     // Every element type has the base's size (see createChild), so the base's size is the block's.
-    DocumentStorage& storage = element->context->storage();
+    DocumentStorage& storage = element->documentContext().storage();
     element->~BoundElement();
     storage.release(element, sizeof(BoundElement));
 }
 
-std::uint32_t BoundElement::heldBytes() const {
+inline std::uint32_t BoundElement::heldBytes() const {
     // Behind the text there is always a zero byte: counted once the close appended it, and
     // written after every piece before.
-    if (textBytes == nullptr) return 0;
+    if (textPointer() == nullptr) return 0;
     return textTerminated != 0 ? textLength : textLength + 1;
 }
 
-std::uint32_t BoundElement::textRoom() const { return roomFor(heldBytes(), textExact != 0); }
+inline std::uint32_t BoundElement::textRoom() const { return roomFor(heldBytes(), textExact != 0); }
 
-std::uint32_t BoundElement::roomFor(std::uint32_t bytes, bool exact) const {
+inline std::uint32_t BoundElement::roomFor(std::uint32_t bytes, bool exact) const {
     if (bytes == 0) return 0;
     const bool exactPlace = textInLineRegion != 0;
     return exact ? exactTextRoom(bytes, exactPlace) : growingTextRoom(bytes, exactPlace);
 }
 
 void BoundElement::releaseText() {
-    if (textBytes == nullptr) return;
+    char* text = textPointer();
+    if (text == nullptr) return;
     if (textInLineRegion != 0) {
-        context->storage().releaseLineText(textBytes, textRoom());
+        documentContext().storage().releaseLineText(text, textRoom());
     } else {
-        context->storage().release(textBytes, textRoom());
+        documentContext().storage().release(text, textRoom());
     }
 }
 
@@ -103,12 +99,12 @@ BoundElement* BoundElement::openChild(const char* name) {
         const std::int32_t count = repeatedCount();
         if (child == nullptr || count == INT32_MAX - 1 || !reserveChildSlots(count + 2)) {
             destroy(child);
-            context->noteDrop();
+            documentContext().noteDrop();
             skipDepth = 1;
             return this;
         }
-        children[count + 1] = child;
-        setCountIn(children, count + 1);
+        held.children[count + 1] = child;
+        setCountIn(held.children, count + 1);
         return child;
     }
     if (isSingleChildName(name)) {
@@ -116,15 +112,15 @@ BoundElement* BoundElement::openChild(const char* name) {
         BoundElement* child = createSingleChild();
         if (child == nullptr || !reserveChildSlots(1)) {
             destroy(child);
-            context->noteDrop();
+            documentContext().noteDrop();
             skipDepth = 1;
             return this;
         }
-        if (children[0] != nullptr) {
+        if (held.children[0] != nullptr) {
             warnAboutSingleChild("duplicate", ", ignoring previous instance.");
-            destroy(children[0]);
+            destroy(held.children[0]);
         }
-        children[0] = child;
+        held.children[0] = child;
         return child;
     }
     skipDepth = 1;
@@ -142,7 +138,7 @@ BoundElement* BoundElement::closeElement() {
     if (singleChild() == nullptr && singleChildName() != nullptr) {
         warnAboutSingleChild("no", " (was expecting one instance).");
     }
-    return parent;
+    return parentElement();
 }
 
 void BoundElement::appendText(const char* data, std::int32_t length) {
@@ -155,49 +151,51 @@ void BoundElement::appendText(const char* data, std::int32_t length) {
         // text grows on in steps, closed before or not.
         if (textLength == UINT32_MAX || size > UINT32_MAX - 1 - textLength ||
             !reserveText(textLength + size + 1, false)) {
-            if (size > 0) context->noteDrop();
+            if (size > 0) documentContext().noteDrop();
             return;
         }
     }
+    char* text = textPointer();
     // Many pieces are the one line feed between two children.
     if (size == 1) {
-        textBytes[textLength] = *data;
+        text[textLength] = *data;
     } else if (size > 0) {
-        std::memcpy(textBytes + textLength, data, size);
+        std::memcpy(text + textLength, data, size);
     }
     textLength += size;
-    textBytes[textLength] = '\0';
+    text[textLength] = '\0';
     textTerminated = 0;
 }
 
 void BoundElement::chooseTextKept() {
     textChoiceMade = 1;
-    if (context->containerTextKept()) return;
+    if (documentContext().containerTextKept()) return;
     textDropped = singleChildName() != nullptr || repeatedChildName() != nullptr ? 1 : 0;
 }
 
 void BoundElement::terminateText() {
     // Until the close the zero byte is already in place and the room is there, so this only
     // counts it; a text that never got a piece, or a second close, needs a byte of room.
-    if (textBytes != nullptr && textTerminated == 0) {
+    if (textPointer() != nullptr && textTerminated == 0) {
         ++textLength;
         textTerminated = 1;
         return;
     }
     if (textLength == UINT32_MAX || !reserveText(textLength + 1, textExact != 0)) {
         // Without even that byte an empty text stays none, which reads as no text at all.
-        if (textBytes == nullptr) context->noteDrop();
+        if (textPointer() == nullptr) documentContext().noteDrop();
         return;
     }
-    textBytes[textLength] = '\0';
+    textPointer()[textLength] = '\0';
     ++textLength;
     textTerminated = 1;
 }
 
 char* BoundElement::resizeText(std::uint32_t oldRoom, std::uint32_t room, std::uint32_t keep) {
-    DocumentStorage& storage = context->storage();
-    if (textInLineRegion != 0) return storage.resizeLineText(textBytes, oldRoom, room, keep);
-    return static_cast<char*>(storage.resize(textBytes, oldRoom, room, keep));
+    DocumentStorage& storage = documentContext().storage();
+    char* text = textPointer();
+    if (textInLineRegion != 0) return storage.resizeLineText(text, oldRoom, room, keep);
+    return static_cast<char*>(storage.resize(text, oldRoom, room, keep));
 }
 
 bool BoundElement::reserveText(std::uint32_t needed, bool exact) {
@@ -207,7 +205,7 @@ bool BoundElement::reserveText(std::uint32_t needed, bool exact) {
     // further close's exact one, or an append's growing one.
     char* moved = resizeText(room, roomFor(needed, exact), heldBytes());
     if (moved == nullptr) return false;
-    textBytes = moved;
+    storeText(moved);
     textExact = exact ? 1 : 0;
     return true;
 }
@@ -218,35 +216,45 @@ void BoundElement::makeTextExact() {
     // larger one stays, in the growing form. Only a text of more than 64 bytes in a block of its
     // own has a growing form that differs, so a line text stays where it stands.
     if (textExact != 0) return;
+    if (textInLineRegion != 0 || heldBytes() <= 64) {
+        textExact = 1;  // the two forms are the same
+        return;
+    }
     const std::uint32_t growing = roomFor(heldBytes(), false);
     const std::uint32_t exact = roomFor(heldBytes(), true);
     if (growing != exact) {
         char* moved = resizeText(growing, exact, heldBytes());
         if (moved == nullptr) return;
-        textBytes = moved;
+        storeText(moved);
     }
     textExact = 1;
 }
 
 bool BoundElement::reserveChildSlots(std::int32_t slots) {
+    BoundElement** children = childSlots();
     const std::size_t used =
         children != nullptr ? 1 + static_cast<std::size_t>(countIn(children)) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
-    const std::size_t room = children != nullptr ? slotCapacity(used) : 0;
+    const std::size_t room = children != nullptr ? childSlotCapacity(used) : 0;
     if (children != nullptr && wanted <= room) return true;
-    const std::size_t capacity = slotCapacity(wanted);
-    // The block holds the count, then the slots; the count and the used slots move with it.
-    void* block = children != nullptr ? static_cast<void*>(children - 1) : nullptr;
-    void* grownBlock = context->storage().resize(block, (1 + room) * slotSize,
-                                                 (1 + capacity) * slotSize, (1 + used) * slotSize);
+    const std::size_t capacity = childSlotCapacity(wanted);
+    // The block holds the text and the count, then the slots; all of them move with it.
+    void* block = children != nullptr ? static_cast<void*>(children - headerSlots) : nullptr;
+    void* grownBlock = documentContext().storage().resize(block, (headerSlots + room) * slotSize,
+                                                          (headerSlots + capacity) * slotSize,
+                                                          (headerSlots + used) * slotSize);
     if (grownBlock == nullptr) return false;
-    BoundElement** grown = static_cast<BoundElement**>(grownBlock) + 1;
-    if (used == 0) {
-        // No single child yet, and no repeated one; slots past the count are never read.
-        grown[0] = nullptr;
+    BoundElement** grown = static_cast<BoundElement**>(grownBlock) + headerSlots;
+    if (children == nullptr) {
+        // The text moves into the block; no single child yet, and no repeated one. Slots past
+        // the count are never read.
+        setContextIn(grown, &documentContext());
+        setTextIn(grown, held.text);
         setCountIn(grown, 0);
+        grown[0] = nullptr;
+        childrenHeld = 1;
     }
-    children = grown;
+    held.children = grown;
     return true;
 }
 
@@ -291,12 +299,13 @@ void BoundElement::printLocation() const {
     if (diagnostics == nullptr) return;
     std::fputs("location: \n", diagnostics);
     // Ancestors from the nearest outward, stopping below the document root.
-    for (const BoundElement* ancestor = parent; ancestor != nullptr && ancestor->parent != nullptr;
-         ancestor = ancestor->parent) {
+    for (const BoundElement* ancestor = parentElement();
+         ancestor != nullptr && ancestor->parentElement() != nullptr;
+         ancestor = ancestor->parentElement()) {
         std::fprintf(diagnostics, "%s = ", ancestor->elementName());
         const BoundElement* single = ancestor->singleChild();
-        if (single != nullptr && single->textBytes != nullptr) {
-            std::fputs(single->textBytes, diagnostics);
+        if (single != nullptr && single->text() != nullptr) {
+            std::fputs(single->text(), diagnostics);
         } else {
             std::fputs("?", diagnostics);
         }

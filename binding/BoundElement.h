@@ -69,15 +69,15 @@ public:
 
     /// The element's own text: none before the first append, else zero-terminated (also while
     /// the element is still open, so that a partly built tree is safe to read).
-    const char* text() const { return textBytes; }
+    const char* text() const { return textPointer(); }
     /// Bytes in the text, the zero byte appended at close included.
     std::uint32_t textSize() const { return textLength; }
-    BoundElement* singleChild() const { return children != nullptr ? children[0] : nullptr; }
-    std::int32_t repeatedCount() const { return children != nullptr ? countIn(children) : 0; }
+    BoundElement* singleChild() const { return childrenHeld != 0 ? held.children[0] : nullptr; }
+    std::int32_t repeatedCount() const { return childrenHeld != 0 ? countIn(held.children) : 0; }
     /// The repeated child at a zero-based index, or none when the index is out of range.
     BoundElement* repeatedAt(std::int32_t index) const {
-        if (children == nullptr || index < 0 || index >= countIn(children)) return nullptr;
-        return children[1 + index];
+        if (childrenHeld == 0 || index < 0 || index >= countIn(held.children)) return nullptr;
+        return held.children[1 + index];
     }
 
     /// Tag names of the child types, or none without such a type. The base learns them from a
@@ -90,10 +90,20 @@ public:
     bool isSingleChildName(const char* name);
     bool isRepeatedChildName(const char* name);
 
-    BoundElement* parentElement() const { return parent; }
-    std::FILE* diagnosticsStream() const { return context->diagnostics(); }
+    BoundElement* parentElement() const { return topOfTree != 0 ? nullptr : up.parent; }
+    std::FILE* diagnosticsStream() const { return documentContext().diagnostics(); }
     /// The context shared by the element's document: its storage and its diagnostics stream.
-    DocumentContext& documentContext() const { return *context; }
+    /// Held once a tree: by the element without a parent, and at the start of every child
+    /// array; an element finds it in its own array, or in its parent's, which holds it.
+    DocumentContext& documentContext() const {
+        const BoundElement* element = this;
+        for (;;) {
+            if (element->topOfTree != 0) return *element->up.context;
+            if (element->childrenHeld != 0) return *contextIn(element->held.children);
+            // A child not yet attached (a factory's) looks one step further up.
+            element = element->up.parent;
+        }
+    }
 
 protected:
     /// Where an element keeps its text: a block of its own, or the line region of its storage.
@@ -101,23 +111,34 @@ protected:
     /// text of an element type without child types that its parent collects in document order.
     enum class TextPlace { ownBlock, lineRegion };
 
-    /// `parent` is none for the document root; `context` none means the standalone context
-    /// (silent, on the general heap).
+    /// `parent` is none for the document root; a child shares its parent's context, so
+    /// `context` serves an element without a parent, and none there means the standalone
+    /// context (silent, on the general heap).
     BoundElement(BoundElement* parent, DocumentContext* context,
                  TextPlace textPlace = TextPlace::ownBlock)
-        : parent(parent),
-          children(nullptr),
-          textBytes(nullptr),
-          context(context != nullptr ? context : &DocumentContext::standalone()),
+        : up(),
+          held(),
           textLength(0),
           skipDepth(0),
-          // On the general heap a line text is a block like any other.
-          textInLineRegion(
-              textPlace == TextPlace::lineRegion && this->context->storage().pooled() ? 1 : 0),
+          textInLineRegion(0),
           textExact(0),
           textTerminated(0),
           textChoiceMade(0),
-          textDropped(0) {}
+          textDropped(0),
+          childrenHeld(0),
+          topOfTree(parent == nullptr ? 1 : 0) {
+        if (parent != nullptr) {
+            up.parent = parent;
+        } else {
+            up.context = context != nullptr ? context : &DocumentContext::standalone();
+        }
+        if (textPlace == TextPlace::lineRegion) {
+            // On the general heap a line text is a block like any other.
+            if (documentContext().storage().pooled()) textInLineRegion = 1;
+            // Only a type without child types keeps its text there, so it keeps its text.
+            textChoiceMade = 1;
+        }
+    }
 
 private:
     /// Which of the two child types an operation means.
@@ -129,7 +150,17 @@ private:
     /// what follows from it; then the place.
     void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
-    /// The number of repeated children, kept in the word before the single child's slot.
+    /// The words before the single child's slot: the context, the text, then the number of
+    /// repeated children (ChildSlots.h counts them too).
+    static constexpr int headerSlots = 3;
+    static DocumentContext* contextIn(BoundElement* const* slots) {
+        DocumentContext* context = nullptr;
+        std::memcpy(&context, slots - 3, sizeof context);
+        return context;
+    }
+    static void setContextIn(BoundElement** slots, DocumentContext* context) {
+        std::memcpy(slots - 3, &context, sizeof context);
+    }
     static std::int32_t countIn(BoundElement* const* slots) {
         std::int32_t count = 0;
         std::memcpy(&count, slots - 1, sizeof count);
@@ -137,6 +168,25 @@ private:
     }
     static void setCountIn(BoundElement** slots, std::int32_t count) {
         std::memcpy(slots - 1, &count, sizeof count);
+    }
+    static char* textIn(BoundElement* const* slots) {
+        char* text = nullptr;
+        std::memcpy(&text, slots - 2, sizeof text);
+        return text;
+    }
+    static void setTextIn(BoundElement** slots, char* text) {
+        std::memcpy(slots - 2, &text, sizeof text);
+    }
+    /// The child slots, or none before the first child.
+    BoundElement** childSlots() const { return childrenHeld != 0 ? held.children : nullptr; }
+    /// The text's bytes, or none before the first append.
+    char* textPointer() const { return childrenHeld != 0 ? textIn(held.children) : held.text; }
+    void storeText(char* text) {
+        if (childrenHeld != 0) {
+            setTextIn(held.children, text);
+        } else {
+            held.text = text;
+        }
     }
     bool reserveChildSlots(std::int32_t slots);
     /// The bytes the text's room holds: the text and the zero byte behind it.
@@ -166,17 +216,27 @@ private:
     // tool's memory; the source holds the size fixed, and doc/performance.md says what it costs.
     // What only an open element needs has no field: the rooms of the text and of the child
     // array follow from their sizes.
-    BoundElement* parent;  ///< Not owned.
-    /// Owned with its entries; none until the first child. Slot 0 holds the single child (or
-    /// none), slots 1 to the count the repeated children in document order; the count lies in
-    /// the word before slot 0, at the start of the block, so that an element without children
-    /// pays nothing for it. The room follows from the count (see slotCapacity).
-    BoundElement** children;
-    char* textBytes;           ///< Owned; none until the first append.
-    DocumentContext* context;  ///< Not owned; never none.
+    /// The parent, not owned; for the element without a parent, its document's context instead
+    /// (topOfTree), not owned, never none.
+    union Up {
+        BoundElement* parent;
+        DocumentContext* context;
+    } up;
+    /// One word for the text and the children: most elements have one of them at most (a leaf
+    /// its text; in a tree that keeps no container text, an element with children those).
+    union Held {
+        /// Owned; none until the first append. Held here until the first child.
+        char* text;
+        /// Owned with its entries, from the first child on (childrenHeld). Slot 0 holds the
+        /// single child (or none), slots 1 to the count the repeated children in document order.
+        /// The block begins with three words before slot 0: the document's context, the text,
+        /// moved there from `text` with the first child, and the count. The room follows from
+        /// the count (ChildSlots.h).
+        BoundElement** children;
+    } held;
     std::uint32_t textLength;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth : 27;
+    std::uint32_t skipDepth : 25;
     /// Whether the text lies in the line region of pooled storage, at its exact size.
     std::uint32_t textInLineRegion : 1;
     /// Whether the text's room has its exact form (a closed element's) or the growing one.
@@ -185,6 +245,8 @@ private:
     std::uint32_t textTerminated : 1;
     std::uint32_t textChoiceMade : 1;  ///< Whether textDropped has been decided.
     std::uint32_t textDropped : 1;     ///< See dropsText.
+    std::uint32_t childrenHeld : 1;    ///< Whether `held` holds the children (and they the text).
+    std::uint32_t topOfTree : 1;       ///< Whether `up` holds the context: no parent.
 };
 
 #endif

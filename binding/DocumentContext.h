@@ -22,6 +22,8 @@ public:
 
     DocumentStorage& storage() const { return *blocks; }
     std::FILE* diagnostics() const { return stream; }
+    /// Where the warnings go from now on; none is silent (for a stream about to be closed).
+    void setDiagnostics(std::FILE* diagnostics) { stream = diagnostics; }
 
     /// Whether an element whose type has child types keeps its own character data (the white
     /// space between its children, in most documents). Kept unless turned off; no reader of a

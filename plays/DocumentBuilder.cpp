@@ -48,6 +48,7 @@ void DocumentBuilder::startElement(const char* name, const char** attributes) {
 
 void DocumentBuilder::startDocument(const char* name, const char** attributes) {
     topElementSeen = true;
+    topName = name;
     const Vocabulary* vocabulary = Vocabulary::ofTopElement(name, attributes);
     if (vocabulary == nullptr || !vocabulary->mapped() || root == nullptr) {
         openElement(name);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "binding/DocumentContext.h"
 #include "binding/DocumentStorage.h"
@@ -45,6 +46,13 @@ public:
     /// space between their children): kept unless turned off, before the first event. Nothing
     /// that reads a play needs that text, and without it a run of white space costs nothing.
     void keepContainerText(bool keep) { context.keepContainerText(keep); }
+
+    /// Where the binding warnings go from now on (none: nowhere), for a stream that is closed
+    /// before the builder goes.
+    void setDiagnostics(std::FILE* diagnostics) { context.setDiagnostics(diagnostics); }
+    /// The name of the document's top element as written (with its prefix, if any), once its
+    /// start tag has come; empty before. Tells what a document without a play holds instead.
+    const std::string& topElementName() const { return topName; }
 
     /// The bound play, or none; owned by the builder. Yields the state reached so far.
     PlayElement* play() const;
@@ -90,6 +98,7 @@ private:
     /// Owned; none for a document bound as it stands, which pays nothing more for the others.
     VocabularyMapper* mapper = nullptr;
     bool topElementSeen = false;
+    std::string topName;  ///< The top element's name.
 };
 
 #endif

@@ -6,12 +6,44 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 
+namespace {
+
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/// Whether `text` has white space other than single spaces between other bytes.
+bool unevenSpace(const char* text, std::size_t length) {
+    if (length == 0) return false;
+    if (isWhiteSpace(text[0]) || isWhiteSpace(text[length - 1])) return true;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (isWhiteSpace(text[i]) && (text[i] != ' ' || isWhiteSpace(text[i - 1]))) return true;
+    }
+    return false;
+}
+
+/// `text` without white space at its ends and each inner run of it as one space.
+void evenSpace(const char* text, std::size_t length, std::string& out) {
+    out.clear();
+    bool gap = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (isWhiteSpace(text[i])) {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += ' ';
+        gap = false;
+        out += text[i];
+    }
+}
+
+}  // namespace
+
 bool SpeakerFilter::set(const std::vector<std::string>& given, const TextFolder& textFolder) {
     names.clear();
     folder = &textFolder;
     for (const std::string& name : given) {
+        evenSpace(name.data(), name.size(), spaced);
         scratch.clear();
-        if (!folder->fold(name.data(), name.size(), scratch, nullptr)) return false;
+        if (!folder->fold(spaced.data(), spaced.size(), scratch, nullptr)) return false;
         names.emplace_back(scratch.size() == 0 ? "" : scratch.data(), scratch.size());
     }
     return true;
@@ -23,6 +55,12 @@ bool SpeakerFilter::accepts(const SpeechElement* speech) const {
     if (speaker == nullptr || speaker->text() == nullptr) return false;
     const char* text = speaker->text();
     std::size_t length = std::strlen(text);
+    // Most speakers are written evenly already, and cost no copy.
+    if (unevenSpace(text, length)) {
+        evenSpace(text, length, spaced);
+        text = spaced.c_str();
+        length = spaced.size();
+    }
     if (folder->folds()) {
         scratch.clear();
         // A speaker that cannot be folded for lack of memory is compared as it is.

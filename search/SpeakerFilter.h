@@ -10,9 +10,11 @@
 class SpeechElement;
 
 /// Accepts a speech whose speaker text equals one of the names, both folded by the same
-/// TextFolder (any case with -i, any accents with -a); the whole text is compared, as the
-/// reports show it. A speech without a speaker is accepted by no name. Not thread-safe: it
-/// folds each speaker into a buffer of its own.
+/// TextFolder (any case with -i, any accents with -a); the whole text is compared, except that
+/// in both the white space at either end is dropped and each inner run of it is one space (XML's
+/// white space: space, tab, CR, LF), so that `HAMLET ` and a speaker written over two lines
+/// still meet. A speech without a speaker is accepted by no name. Not thread-safe: it folds
+/// each speaker into a buffer of its own.
 class SpeakerFilter {
 public:
     /// False when memory ran out while folding the names.
@@ -25,6 +27,7 @@ private:
     std::vector<std::string> names;  ///< folded
     const TextFolder* folder = nullptr;
     mutable HeapArray<char> scratch;
+    mutable std::string spaced;  ///< A speaker with its white space made even.
 };
 
 #endif

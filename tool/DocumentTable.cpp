@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -32,8 +33,10 @@ struct DocumentTable::Outcome {
     const char* streamReason = nullptr;  ///< readFailed: the decompressor's, a static text
     int errorLine = 0;                   ///< parseFailed: 0 when the failure carries no line
     char* errorText = nullptr;  ///< parseFailed: the parser's, owned; none when it had no memory
-    bool done = false;          ///< In a parallel load: the outcome is final.
-    bool held = false;          ///< Its worker was held inside it by holdWorkerOutOfMemory.
+    char* warnings = nullptr;   ///< The binding's warnings, from malloc (a memory stream's)
+    std::size_t warningsSize = 0;
+    bool done = false;  ///< In a parallel load: the outcome is final.
+    bool held = false;  ///< Its worker was held inside it by holdWorkerOutOfMemory.
 };
 
 /// What the threads of one parallel load share; every field under `lock` but the first two.
@@ -89,7 +92,7 @@ bool DocumentTable::loadFile(int slot, const char* path, char* chunk, std::FILE*
     if (progress) std::fprintf(messages, "Parsing file : %s\n", path);
     Outcome outcome;
     parseFile(slot, path, chunk, chunks, outcome);
-    reportFailure(path, outcome, messages);
+    reportOutcome(slot, path, outcome, messages);
     delete[] outcome.errorText;
     return outcome.kind != Outcome::Kind::outOfMemory;
 }
@@ -104,8 +107,17 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
                                                                   : Outcome::Kind::openFailed;
         return;
     }
-    DocumentBuilder* document = new (std::nothrow) DocumentBuilder(nullptr, &source);
+    // The warnings wait in memory for their turn: with -j the files are parsed at once but
+    // reported one after the other.
+    std::FILE* warnings =
+        bindingWarnings ? open_memstream(&outcome.warnings, &outcome.warningsSize) : nullptr;
+    if (bindingWarnings && warnings == nullptr) {
+        outcome.kind = Outcome::Kind::outOfMemory;
+        return;
+    }
+    DocumentBuilder* document = new (std::nothrow) DocumentBuilder(warnings, &source);
     if (document == nullptr) {
+        if (warnings != nullptr) std::fclose(warnings);
         outcome.kind = Outcome::Kind::outOfMemory;
         return;
     }
@@ -118,6 +130,7 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
     int errorLine = 0;
     bool readFailed = false;
     bool accepted = true;
+    bool parserStarved = false;
     bool isFinal;
     do {
         std::size_t got = 0;
@@ -130,14 +143,25 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
         isFinal = got < static_cast<std::size_t>(chunkSize);
         errorLine = 0;  // stays 0 when the failure carries no line
         accepted = parser.parse(chunk, static_cast<int>(got), isFinal, errorText, &errorLine);
+        parserStarved = !accepted && parser.outOfMemory();
     } while (!isFinal && accepted);
     // Bytes of a damaged stream may reach the parser before the stream's check fails: the rest
     // is read, so that a damaged file is reported as one and not blamed on its bytes.
     if (!accepted && file.compressed() && !file.drain(chunk, chunkSize)) readFailed = true;
 
+    // No warning comes after the last event; a stream that ran out of room lost some.
+    bool warningsLost = false;
+    if (warnings != nullptr) {
+        document->setDiagnostics(nullptr);
+        warningsLost = std::ferror(warnings) != 0;
+        warningsLost = std::fclose(warnings) != 0 || warningsLost;
+    }
     // A kept document that lost a child or a piece of text would be searched as if whole, and
-    // a decompressor without memory is the memory rule too.
-    const bool starved = readFailed ? file.outOfMemory() : accepted && document->droppedData();
+    // a decompressor or a parser without memory is the memory rule too: the document is not
+    // bad, the run cannot hold it; so is a warning stream that ran out of room.
+    const bool starved =
+        warningsLost ||
+        (readFailed ? file.outOfMemory() : parserStarved || (accepted && document->droppedData()));
     if (starved) {
         outcome.kind = Outcome::Kind::outOfMemory;
     } else if (readFailed) {
@@ -161,7 +185,29 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
     }
 }
 
-void DocumentTable::reportFailure(const char* path, const Outcome& outcome, std::FILE* messages) {
+void DocumentTable::reportOutcome(int slot, const char* path, Outcome& outcome,
+                                  std::FILE* messages) const {
+    // Each line of the warnings with its file's path, so that a run of many files can be read.
+    for (std::size_t at = 0; at < outcome.warningsSize;) {
+        const char* line = outcome.warnings + at;
+        const void* lineEnd = std::memchr(line, '\n', outcome.warningsSize - at);
+        const std::size_t length =
+            lineEnd != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(lineEnd) - line) + 1
+                : outcome.warningsSize - at;
+        std::fprintf(messages, "%s: %.*s", path, static_cast<int>(length), line);
+        if (lineEnd == nullptr) std::fputc('\n', messages);
+        at += length;
+    }
+    std::free(outcome.warnings);
+    outcome.warnings = nullptr;
+    outcome.warningsSize = 0;
+    const DocumentBuilder* document = slot < count ? slots[slot] : nullptr;
+    if (outcome.kind == Outcome::Kind::loaded && noPlayNotes && document != nullptr &&
+        document->play() == nullptr) {
+        std::fprintf(messages, "playsearch: no play in %s (its top element is %s)\n", path,
+                     document->topElementName().c_str());
+    }
     switch (outcome.kind) {
         case Outcome::Kind::loaded:
         case Outcome::Kind::outOfMemory:  // the caller's to report, once loading has stopped
@@ -175,7 +221,8 @@ void DocumentTable::reportFailure(const char* path, const Outcome& outcome, std:
                                                          : std::strerror(outcome.errorNumber));
             break;
         case Outcome::Kind::parseFailed:
-            // Without a text the parser could not get memory for its own parser or the message.
+            // A failure for lack of memory ends the load instead, so a missing text is one the
+            // library has none for; shown as before, with its text for exhausted memory.
             std::fprintf(messages, "Failed to parse file %s\n\tline: %d\n\terror: %s\n", path,
                          outcome.errorLine,
                          outcome.errorText != nullptr ? outcome.errorText
@@ -245,9 +292,10 @@ bool DocumentTable::loadInParallel(const char* const* paths, std::FILE* messages
             if (!outcomes[slot].done) outcomes[slot].kind = Outcome::Kind::outOfMemory;
             outcome = outcomes[slot];
             outcomes[slot].errorText = nullptr;
+            outcomes[slot].warnings = nullptr;
         }
         if (progress) std::fprintf(messages, "Parsing file : %s\n", paths[slot]);
-        reportFailure(paths[slot], outcome, messages);
+        reportOutcome(slot, paths[slot], outcome, messages);
         delete[] outcome.errorText;
         whole = outcome.kind != Outcome::Kind::outOfMemory;
     }
@@ -275,6 +323,7 @@ bool DocumentTable::loadInParallel(const char* const* paths, std::FILE* messages
             slots[slot] = nullptr;
         }
         delete[] outcomes[slot].errorText;
+        std::free(outcomes[slot].warnings);
     }
     delete[] threads;
     delete[] held;

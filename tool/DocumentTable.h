@@ -38,6 +38,14 @@ public:
     /// failures are written either way.
     void setProgress(bool shown) { progress = shown; }
 
+    /// Whether load writes each document's binding warnings (and their location lines), every
+    /// line after its file's `Parsing file` line and before its failure, as `PATH: ` and the
+    /// line. Off by default.
+    void setBindingWarnings(bool shown) { bindingWarnings = shown; }
+    /// Whether load writes `playsearch: no play in PATH (its top element is NAME)` for a file
+    /// that loaded but holds no play. Off by default.
+    void setNoPlayNotes(bool shown) { noPlayNotes = shown; }
+
     /// For a new-handler that ends the process when memory runs out. On a thread that parses
     /// for a table's load, it marks that thread's file as out of memory and never returns: the
     /// thread then waits for the end of the process, and the load gives false once the files
@@ -65,8 +73,9 @@ private:
     /// Fills or leaves empty one slot from `source`'s chunks, writing nothing: `outcome` says
     /// what to report.
     void parseFile(int slot, const char* path, char* chunk, ChunkSource& source, Outcome& outcome);
-    /// Writes the failure of a file whose progress line is out; none for a loaded file.
-    static void reportFailure(const char* path, const Outcome& outcome, std::FILE* messages);
+    /// Writes the warnings and the failure of a file whose progress line is out, or for a loaded
+    /// file without a play, that note; releases the warnings.
+    void reportOutcome(int slot, const char* path, Outcome& outcome, std::FILE* messages) const;
 
     /// One file after the other, on this thread.
     bool loadInTurn(const char* const* paths, std::FILE* messages);
@@ -86,6 +95,8 @@ private:
     LineMap* maps = nullptr;
     int count = 0;
     bool progress = true;
+    bool bindingWarnings = false;
+    bool noPlayNotes = false;
 };
 
 #endif

@@ -102,6 +102,8 @@ bool XmlStreamParser::startDocument() {
     }
     XML_SetUnparsedEntityDeclHandler(parser, onUnparsedEntityDecl);
     XML_SetNotationDeclHandler(parser, onNotationDecl);
+    // Without namespace processing Expat reports no declarations; registered all the same, so
+    // that every one of the twelve events reaches the handler the day it is turned on.
     XML_SetNamespaceDeclHandler(parser, onStartNamespaceDecl, onEndNamespaceDecl);
 #ifdef PLAYSEARCH_HAVE_REPARSE_DEFERRAL
     // An unfinished token is parsed again only once enough new bytes have come, not from its
@@ -115,17 +117,27 @@ bool XmlStreamParser::parse(const char* data, int length, bool isFinal, char*& e
                             int* errorLine) {
     delete[] errorText;
     errorText = nullptr;
+    memoryFailed = false;
 
-    if (parser == nullptr && !startDocument()) return false;
+    if (parser == nullptr && !startDocument()) {
+        memoryFailed = true;  // creating the library parser fails for lack of memory alone
+        return false;
+    }
 
     const bool accepted = XML_Parse(parser, data, length, isFinal ? 1 : 0) != XML_STATUS_ERROR;
     if (!accepted) {
         // Take the details now: the final call below frees the parser that holds them.
-        const XML_LChar* message = XML_ErrorString(XML_GetErrorCode(parser));
+        const XML_Error code = XML_GetErrorCode(parser);
+        memoryFailed = code == XML_ERROR_NO_MEMORY;
+        const XML_LChar* message = XML_ErrorString(code);
         if (message != nullptr) {
             const std::size_t size = std::strlen(message) + 1;
             errorText = new (std::nothrow) char[size];
-            if (errorText != nullptr) std::memcpy(errorText, message, size);
+            if (errorText != nullptr) {
+                std::memcpy(errorText, message, size);
+            } else {
+                memoryFailed = true;
+            }
         }
         if (errorLine != nullptr) {
             const XML_Size line = XML_GetCurrentLineNumber(parser);

@@ -43,6 +43,11 @@ public:
     /// that document.
     bool parse(const char* data, int length, bool isFinal, char*& errorText, int* errorLine);
 
+    /// Whether the last call failed for lack of memory: the library parser could not be created,
+    /// the library ran out of memory while parsing, or its message could not be copied. False
+    /// after a call that was accepted or failed on the document's bytes.
+    bool outOfMemory() const { return memoryFailed; }
+
     /// The library's text for exhausted memory, for a caller that got a failure without a message.
     static const char* outOfMemoryMessage();
 
@@ -69,6 +74,7 @@ private:
     XML_Parser parser;         ///< Owned; none while no document is under way.
     XmlEventHandler* handler;  ///< Not owned; may be none.
     bool expandDefaults;
+    bool memoryFailed = false;  ///< The last call failed for lack of memory.
 };
 
 #endif

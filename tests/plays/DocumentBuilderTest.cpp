@@ -88,6 +88,28 @@ TEST(DocumentBuilder, OtherTopElementGivesNoPlay) {
     EXPECT_TRUE(accepted);
 }
 
+// What stands in the place of a play is told by the first start tag's name, as written.
+TEST(DocumentBuilder, KeepsTheTopElementName) {
+    const struct Case {
+        const char* document;
+        const char* name;
+    } cases[] = {
+        {"<BOOK><PLAY><TITLE>x</TITLE></PLAY></BOOK>", "BOOK"},
+        {"<?xml version=\"1.0\"?><!-- c --><PLAY><ACT/></PLAY>", "PLAY"},
+        {"<tei:TEI xmlns:tei=\"http://www.tei-c.org/ns/1.0\"><tei:text/></tei:TEI>", "tei:TEI"},
+    };
+    for (const Case& c : cases) {
+        DocumentBuilder builder(nullptr);
+        EXPECT_EQ(builder.topElementName(), "");
+        XmlStreamParser parser(&builder, true);
+        char* errorText = nullptr;
+        const std::string document = c.document;
+        EXPECT_TRUE(feedInChunks(parser, document.data(), document.size(), 3, errorText, nullptr));
+        delete[] errorText;
+        EXPECT_EQ(builder.topElementName(), c.name);
+    }
+}
+
 TEST(DocumentBuilder, FailedParseKeepsWhatWasBoundSoFar) {
     bool accepted = true;
     EXPECT_EQ(bind("<PLAY><TITLE>Half</TITLE><ACT><TITLE>open", 1024, &accepted),

@@ -279,22 +279,43 @@ TEST(HostileInput, WhiteSpaceBetweenElementsIsNotHeld) {
     EXPECT_EQ(result.status, 0);
 }
 
-TEST(HostileInput, DocumentExpatCannotHoldIsAParseFailure) {
+TEST(HostileInput, DocumentExpatCannotHoldEndsTheRunOutOfMemory) {
 #ifdef PLAYSEARCH_BINARY_SANITIZED
     GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
 #endif
 #ifdef PLAYSEARCH_SLOW_EXPAT
     GTEST_SKIP() << "built with PLAYSEARCH_ALLOW_SLOW_EXPAT: this Expat re-scans large tokens";
 #endif
-    // Expat keeps an unfinished token whole, which needs more than 64 MB here; the tree needs
-    // almost nothing, so it is Expat's own allocation that fails.
+    if (std::getenv("PLAYSEARCH_TEST_LAUNCHER") != nullptr) {
+        GTEST_SKIP() << "a launcher (a memory checker) needs far more address space";
+    }
+    // Expat keeps an unfinished token whole (an attribute, a comment), which needs more than the
+    // limit here; the tree needs almost nothing, so it is Expat's own allocation that fails. The
+    // document is not bad: the run cannot hold it, and ends as when the tree cannot be had.
     Scratch scratch;
     scratch.write("token.xml", "<PLAY big=\"" + std::string(24u << 20, 'v') + "\"/>\n");
-    const ToolResult result = scratch.run({"token.xml", "witness.xml"}, "wind\n", 64ul << 20);
-    EXPECT_EQ(result.standardError, parsing("token.xml") + failed("token.xml", 1, "out of memory") +
-                                        parsing("witness.xml"));
-    EXPECT_EQ(result.standardOutput, prompt + witnessHit(1, 2) + prompt);
-    EXPECT_EQ(result.status, 0);
+    scratch.write("comment.xml", "<PLAY><!--" + std::string(20u << 20, 'c') + "--></PLAY>\n");
+    const struct {
+        std::vector<std::string> arguments;
+        unsigned long limit;
+    } runs[] = {
+        {{"token.xml", "witness.xml"}, 64ul << 20},
+        {{"witness.xml", "comment.xml", "witness.xml"}, 60ul << 20},
+        {{"-j", "2", "witness.xml", "comment.xml", "witness.xml"}, 60ul << 20},
+    };
+    for (const auto& run : runs) {
+        const std::size_t first = run.arguments[0] == "-j" ? 2 : 0;
+        std::string expected;
+        for (std::size_t i = first; i < run.arguments.size(); ++i) {
+            expected += parsing(run.arguments[i]);
+            if (run.arguments[i] != "witness.xml") break;
+        }
+        const ToolResult result = scratch.run(run.arguments, "wind\n", run.limit);
+        EXPECT_EQ(result.standardError, expected + "playsearch: out of memory\n")
+            << run.arguments[first];
+        EXPECT_EQ(result.standardOutput, "");
+        EXPECT_EQ(result.status, 1);
+    }
 }
 
 // Documents of the mapped vocabulary in bad shapes: each loads, or fails with the parser's

@@ -274,3 +274,54 @@ TEST(EndToEndStreams, FailedWritesAndReadsAreReported) {
         EXPECT_EQ(result.status, c.status);
     }
 }
+
+// With -r a folder stands for every play below it, each once, in byte order of the paths,
+// gzip files among them; a link back up is not followed, a bad file or a folder that cannot
+// be read is said in its place, and loading goes on. The output is that of the same paths given
+// one by one, also with -j.
+TEST(EndToEndRecursive, EveryPlayBelowOnceInOrder) {
+    ScratchFolder scratch;
+    const fs::path fixtures = PLAYSEARCH_FIXTURES_DIR;
+    const fs::path plays = scratch.path / "plays";
+    fs::create_directories(plays / "a" / "deep");
+    fs::create_directories(plays / "locked");
+    fs::copy_file(fixtures / "alpha.xml", plays / "a" / "one.xml");
+    fs::copy_file(fixtures / "alpha.xml.gz", plays / "a" / "deep" / "two.xml.gz");
+    writeBytes(plays / "b.xml", "<PLAY><LINE>cut short");
+    fs::copy_file(fixtures / "beta.xml", plays / "c.xml");
+    fs::copy_file(fixtures / "beta.xml", plays / "locked" / "hidden.xml");
+    writeBytes(plays / "notes.txt", "not a play");
+    fs::create_directory_symlink("..", plays / "a" / "up");
+    fs::create_symlink("c.xml", plays / "link.xml");
+    fs::permissions(plays / "locked", fs::perms::none);
+    const bool lockedOut = geteuid() != 0;  // root reads any folder
+
+    std::vector<std::string> files = {"plays/a/deep/two.xml.gz", "plays/a/one.xml", "plays/b.xml",
+                                      "plays/c.xml", "plays/link.xml"};
+    files.push_back(lockedOut ? "plays/locked" : "plays/locked/hidden.xml");
+    std::string expectedErrors;
+    for (const std::string& file : files) {
+        expectedErrors += "Parsing file : " + file + "\n";
+        if (file == "plays/b.xml")
+            expectedErrors +=
+                "Failed to parse file plays/b.xml\n\tline: 1\n\terror: no element found\n";
+        if (file == "plays/locked") expectedErrors += "Failed to open file plays/locked\n";
+    }
+    const ToolResult oneByOne = runTool(scratch.path.string(), files, "wind\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-r", "plays"}, {"--recursive", "plays/", "-j", "3"}}) {
+        SCOPED_TRACE(arguments[1]);
+        const ToolResult result = runTool(scratch.path.string(), arguments, "wind\n");
+        EXPECT_EQ(result.standardError, expectedErrors);
+        EXPECT_EQ(result.standardOutput, oneByOne.standardOutput);
+        EXPECT_EQ(result.status, 0);
+    }
+    EXPECT_NE(oneByOne.standardOutput.find(" PLAY 5: (not found)\n ACT 1: Only act"),
+              std::string::npos)
+        << oneByOne.standardOutput;
+    // Without -r a folder is a file that cannot be read, as ever.
+    const ToolResult plain = runTool(scratch.path.string(), {"plays"}, "");
+    EXPECT_EQ(plain.standardError,
+              "Parsing file : plays\nFailed to read file plays\n\terror: Is a directory\n");
+    fs::permissions(plays / "locked", fs::perms::owner_all);
+}
