@@ -15,6 +15,7 @@
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
 #include "support/ChunkFeeder.h"
+#include "support/ElementScript.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -274,4 +275,18 @@ TEST(VocabularyMapper, TextsAndSpeakers) {
          "title [T]\n0- 0- 1[A&B] 1[’tis\xc2\xa0so now]\n"},
     };
     runCases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(VocabularyMapper, ThePlayVocabularysWarningsAreNotWritten) {
+    // No act, scene, title or speaker here is missing by the mapping's rules.
+    const std::string document =
+        play("<sp><l>a</l></sp><div type=\"act\"><sp><l>b</l></sp></div>", "");
+    CapturedStream warnings;
+    DocumentBuilder builder(warnings.get());
+    XmlStreamParser parser(&builder, true);
+    char* errorText = nullptr;
+    EXPECT_TRUE(feedInChunks(parser, document.data(), document.size(), 0, errorText, nullptr));
+    delete[] errorText;
+    EXPECT_EQ(warnings.contents(), "");
+    EXPECT_EQ(listPlay(builder), "title -\n0- 0- 1- 1[a]\n1- 0- 1- 1[b]\n");
 }
