@@ -203,21 +203,21 @@ def peer(files, runs, inputs, jobs):
     return result
 
 
-def run_split(files, processes, stdin_path):
-    """Wall seconds of `processes` playsearch processes started at once, each loading its share
-    of the files (every processes-th one), until the last has ended."""
+def run_split(files, processes, stdin_path, program="playsearch"):
+    """Wall seconds of `processes` processes of `program` started at once, each loading its
+    share of the files (every processes-th one), until the last has ended."""
     shares = [files[i::processes] for i in range(processes)]
     with open(os.devnull, "wb") as sink:
         start = time.perf_counter()
         children = []
         for share in shares:
             with open(stdin_path, "rb") as stdin:
-                children.append(subprocess.Popen([binary("playsearch")] + share, stdin=stdin,
+                children.append(subprocess.Popen([binary(program)] + share, stdin=stdin,
                                                  stdout=sink, stderr=sink))
         statuses = [child.wait() for child in children]
         seconds = time.perf_counter() - start
     if any(statuses):
-        sys.exit("a playsearch process of the split load failed")
+        sys.exit("a %s process of the split load failed" % program)
     return seconds
 
 
@@ -257,23 +257,6 @@ def line_bytes(files):
     for row in run.stdout.splitlines():
         total += len(json.loads(row)["line"]["text"].encode("utf-8"))
     return total
-
-
-def split_floor(files, processes, stdin_path):
-    """Wall seconds of `processes` Expat-floor processes started at once, each over its share."""
-    shares = [files[i::processes] for i in range(processes)]
-    with open(os.devnull, "wb") as sink:
-        start = time.perf_counter()
-        children = []
-        for share in shares:
-            with open(stdin_path, "rb") as stdin:
-                children.append(subprocess.Popen([binary("expat_floor")] + share, stdin=stdin,
-                                                 stdout=sink, stderr=sink))
-        statuses = [child.wait() for child in children]
-        seconds = time.perf_counter() - start
-    if any(statuses):
-        sys.exit("an expat_floor process failed")
-    return seconds
 
 
 def tei_figures(folder, copies, runs, workdir, inputs):
@@ -321,7 +304,7 @@ def tei_figures(folder, copies, runs, workdir, inputs):
         seconds = {"jobs": [], "floor": []}
         for _ in range(runs):
             seconds["jobs"].append(run_once([binary("playsearch"), "-j", "8"] + linked, empty))
-            seconds["floor"].append(split_floor(linked, 8, empty))
+            seconds["floor"].append(run_split(linked, 8, empty, "expat_floor"))
         jobs = statistics.median(seconds["jobs"])
         floor8 = statistics.median(seconds["floor"])
         print("-j 8 over %d TEI plays (%s bytes): %s; 8 Expat-floor processes over an eighth "

@@ -59,9 +59,11 @@ std::string listPlay(const DocumentBuilder& builder) {
     return out;
 }
 
-/// Binds `document` fed `chunk` bytes at a time; `accepted` says whether it parsed.
-std::string bindAndList(const std::string& document, std::size_t chunk, bool* accepted = nullptr) {
-    DocumentBuilder builder(nullptr);
+/// Binds `document` fed `chunk` bytes at a time, warnings to `warnings` (none: silent);
+/// `accepted` says whether it parsed.
+std::string bindAndList(const std::string& document, std::size_t chunk, bool* accepted = nullptr,
+                        std::FILE* warnings = nullptr) {
+    DocumentBuilder builder(warnings);
     XmlStreamParser parser(&builder, true);
     char* errorText = nullptr;
     const bool ok =
@@ -282,11 +284,9 @@ TEST(VocabularyMapper, ThePlayVocabularysWarningsAreNotWritten) {
     const std::string document =
         play("<sp><l>a</l></sp><div type=\"act\"><sp><l>b</l></sp></div>", "");
     CapturedStream warnings;
-    DocumentBuilder builder(warnings.get());
-    XmlStreamParser parser(&builder, true);
-    char* errorText = nullptr;
-    EXPECT_TRUE(feedInChunks(parser, document.data(), document.size(), 0, errorText, nullptr));
-    delete[] errorText;
+    bool accepted = false;
+    EXPECT_EQ(bindAndList(document, 0, &accepted, warnings.get()),
+              "title -\n0- 0- 1- 1[a]\n1- 0- 1- 1[b]\n");
+    EXPECT_TRUE(accepted);
     EXPECT_EQ(warnings.contents(), "");
-    EXPECT_EQ(listPlay(builder), "title -\n0- 0- 1- 1[a]\n1- 0- 1- 1[b]\n");
 }
