@@ -149,12 +149,13 @@ TEST(DocumentBuilder, TellsExactlyWhenItsTreeLostSomething) {
 }
 
 // The same where texts move: container text before the first child, which then moves into the
-// child array, arrays that grow through several sizes, a replaced speaker, and a speaker and a
-// line that grow in pieces past 64 bytes and are cut to size at their close.
+// child array, arrays that grow through several sizes, and a speaker and a line that grow in
+// pieces past 64 bytes and are cut to size at their close. (A replaced child has no place here:
+// losing the one that a later one replaces leaves the same tree.)
 TEST(DocumentBuilder, TellsExactlyWhenMovedTextsAndGrownArraysLostSomething) {
     std::string document =
         "<PLAY>\n <TITLE>T</TITLE>\n <ACT>\n  <SCENE>\n  <SPEECH>\n"
-        "   <SPEAKER>first</SPEAKER><SPEAKER>A &amp; B &amp; C, "
+        "   <SPEAKER>A &amp; B &amp; C, "
         "who speak together, in a speaker's text of more than 64 bytes"
         "</SPEAKER>\n";
     for (int line = 0; line < 14; ++line)
