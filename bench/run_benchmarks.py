@@ -17,7 +17,10 @@ and set beside the machine's own limit: N separate processes started at once, ea
 share of the files, against one process loading them all.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
-                                    [--jobs 1,2,4,8] [--jobs-only]
+                                    [--jobs 1,2,4,8] [--jobs-only] [--growth-only | --no-growth]
+
+Last come the growth figures of growth.py: the matching options over hostile shapes of doubling
+size, with the growth of the search time per doubling.
 
 What it needs beyond the tool's build (time, gnuplot, xmlstarlet as a peer): scripts/install-deps
 bench.
@@ -268,7 +271,12 @@ def main():
                         help="workers for the -j figures on the largest corpus (1 first); empty: none")
     parser.add_argument("--jobs-only", action="store_true",
                         help="measure only the -j figures, on the largest corpus of --plays")
+    parser.add_argument("--growth-only", action="store_true",
+                        help="measure only the growth over the hostile shapes of growth.py")
+    parser.add_argument("--no-growth", action="store_true",
+                        help="leave out the growth over the hostile shapes")
     args = parser.parse_args()
+    import growth  # which takes its helpers from here
     workers = [int(n) for n in args.jobs.split(",") if n]
     if workers and workers[0] != 1:
         workers.insert(0, 1)
@@ -280,6 +288,10 @@ def main():
     # The peak is taken over loading and one search, so that the line maps count in it.
     one_search = write(os.path.join(inputs, "absent_once"), QUERIES["absent"] + "\n")
     largest = max(int(c) for c in args.plays.split(","))
+    if args.growth_only:
+        growth.report(growth.measure(binary("playsearch"), min(args.runs, 3), 10.0, inputs))
+        shutil.rmtree(inputs)
+        return
     if args.jobs_only:
         print_jobs("%d plays" % largest, workers,
                    jobs_speedups(corpus(largest, args.workdir), workers, args.runs, inputs))
@@ -314,6 +326,8 @@ def main():
         rows.append({"name": os.path.basename(path)[len("hostile_"):-4], "bytes": size,
                      "load": load, "floor": floor, "peak": peak,
                      "hostile_per_mb": (load - startup) / (size / 1e6)})
+    growth_rows = None if args.no_growth else growth.measure(binary("playsearch"),
+                                                             min(args.runs, 3), 10.0, inputs)
     shutil.rmtree(inputs)
 
     print("\nstart-up (no paths): playsearch %s, floor %s\n" % (fmt_time(startup), fmt_time(floor_startup)))
@@ -380,6 +394,8 @@ def main():
                                                  r["hostile_per_mb"] / mean))
     if jobs_times is not None:
         print_jobs("%d plays" % largest, workers, jobs_times)
+    if growth_rows is not None:
+        growth.report(growth_rows)
     if args.plot:
         plot(points, args.plot)
 

@@ -97,8 +97,8 @@ private:
     BoundElement* current;      ///< Not owned: the root or an element of its tree.
     /// Owned; none for a document bound as it stands, which pays nothing more for the others.
     VocabularyMapper* mapper = nullptr;
-    std::string topName;  ///< The first start tag's name.
     bool topElementSeen = false;
+    std::string topName;  ///< The top element's name.
 };
 
 #endif

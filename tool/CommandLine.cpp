@@ -60,18 +60,23 @@ bool readContext(const char* text, int& lines) {
     return true;
 }
 
-/// "never", "auto" or "always".
-bool readPaging(const char* when, Pager::Mode& mode) {
-    if (std::strcmp(when, "never") == 0) {
-        mode = Pager::Mode::never;
-    } else if (std::strcmp(when, "auto") == 0) {
-        mode = Pager::Mode::automatic;
-    } else if (std::strcmp(when, "always") == 0) {
-        mode = Pager::Mode::always;
+/// WHEN of --color and --pager: "never", "auto" or "always", each one of the field's values.
+template <typename When>
+bool readWhen(const char* text, When& field, When never, When automatic, When always) {
+    if (std::strcmp(text, "never") == 0) {
+        field = never;
+    } else if (std::strcmp(text, "auto") == 0) {
+        field = automatic;
+    } else if (std::strcmp(text, "always") == 0) {
+        field = always;
     } else {
         return false;
     }
     return true;
+}
+
+bool readPaging(const char* when, Pager::Mode& mode) {
+    return readWhen(when, mode, Pager::Mode::never, Pager::Mode::automatic, Pager::Mode::always);
 }
 
 /// A switch of the run itself.
@@ -81,18 +86,14 @@ bool setRun(const char* /*value*/, Options& options) {
     return true;
 }
 
-/// "never", "always" or "auto"; without a value, auto.
+/// Without a value, auto.
 bool readColour(const char* when, OutputOptions::Colour& colour) {
-    if (when == nullptr || std::strcmp(when, "auto") == 0) {
-        colour = OutputOptions::Colour::automatic;
-    } else if (std::strcmp(when, "never") == 0) {
-        colour = OutputOptions::Colour::never;
-    } else if (std::strcmp(when, "always") == 0) {
-        colour = OutputOptions::Colour::always;
-    } else {
-        return false;
+    using Colour = OutputOptions::Colour;
+    if (when == nullptr) {
+        colour = Colour::automatic;
+        return true;
     }
-    return true;
+    return readWhen(when, colour, Colour::never, Colour::automatic, Colour::always);
 }
 
 /// A switch of the matching options.

@@ -199,32 +199,55 @@ TEST_F(TerminalSession, CarriageReturnLineFeedIsOneLineEnd) {
     }
 }
 
+namespace {
+
+/// A folder of its own for a test, removed with it.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        char name[] = "/tmp/playsearch-terminal-XXXXXX";
+        if (mkdtemp(name) != nullptr) path = name;
+    }
+    ~ScratchFolder() {
+        if (!path.empty()) std::filesystem::remove_all(path);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// One speech of `count` lines, "wind 0" to "wind count-1": reports far beyond a terminal.
+void writeManyLines(const std::filesystem::path& path, int count) {
+    std::string play = "<PLAY><ACT><SCENE><SPEECH>";
+    for (int i = 0; i < count; ++i) play += "<LINE>wind " + std::to_string(i) + "</LINE>";
+    play += "</SPEECH></SCENE></ACT></PLAY>\n";
+    std::ofstream(path) << play;
+}
+
+}  // namespace
+
 // A Return typed while the tool is still busy with a search reaches it as an LF (the terminal
 // turns it into one between two reads): no CR LF pair, so it ends the session as ever.
 TEST_F(TerminalSession, ReturnTypedDuringASearchStillEndsTheSession) {
-    namespace fs = std::filesystem;
-    char folderName[] = "/tmp/playsearch-terminal-XXXXXX";
-    ASSERT_NE(mkdtemp(folderName), nullptr);
-    const fs::path folder = folderName;
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
     // Reports far beyond what the terminal holds, so the tool waits between two reads until
     // they are read.
-    std::string play = "<PLAY><ACT><SCENE><SPEECH>";
-    for (int i = 0; i < 5000; ++i) play += "<LINE>wind " + std::to_string(i) + "</LINE>";
-    play += "</SPEECH></SCENE></ACT></PLAY>\n";
-    std::ofstream(folder / "many.xml") << play;
-    {
-        TerminalTool tool(folder.string(), {"many.xml"});
-        ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
-        typeLines(tool, {"wind\r"});
-        ASSERT_TRUE(tool.waitForAnywhere("FOUND OCCURANCE number 1:\n", patience));
-        tool.type("\r");
-        EXPECT_EQ(tool.wait(patience), 0);
-        const std::string& seen = tool.output();
-        EXPECT_NE(seen.find("FOUND OCCURANCE number 5000:\n"), std::string::npos);
-        EXPECT_EQ(seen.rfind(prompt), seen.find(prompt, prompt.size())) << "a third prompt";
-        EXPECT_EQ(seen.substr(seen.size() - prompt.size() - 1), prompt + "\n");
-    }
-    fs::remove_all(folder);
+    writeManyLines(folder.path / "many.xml", 5000);
+    TerminalTool tool(folder.path.string(), {"many.xml"});
+    ASSERT_TRUE(tool.started()) << "no pseudo-terminal";
+    typeLines(tool, {"wind\r"});
+    ASSERT_TRUE(tool.waitForAnywhere("FOUND OCCURANCE number 1:\n", patience));
+    tool.type("\r");
+    EXPECT_EQ(tool.wait(patience), 0);
+    const std::string& seen = tool.output();
+    EXPECT_NE(seen.find("FOUND OCCURANCE number 5000:\n"), std::string::npos);
+    EXPECT_EQ(seen.rfind(prompt), seen.find(prompt, prompt.size())) << "a third prompt";
+    EXPECT_EQ(seen.substr(seen.size() - prompt.size() - 1), prompt + "\n");
 }
 
 // A terminal that goes away while a line is typed fails the read: the tool says so and exits
@@ -302,37 +325,6 @@ TEST_F(TerminalSession, JsonAsksOnStandardError) {
     EXPECT_EQ(tool.output().rfind("{\"search\":\"clock\",\"number\":1,", 0), 0u) << tool.output();
     EXPECT_EQ(std::count(tool.output().begin(), tool.output().end(), '\n'), 1) << tool.output();
 }
-
-namespace {
-
-/// A folder of its own for a test, removed with it.
-struct ScratchFolder {
-    std::filesystem::path path;
-    ScratchFolder() {
-        char name[] = "/tmp/playsearch-terminal-XXXXXX";
-        if (mkdtemp(name) != nullptr) path = name;
-    }
-    ~ScratchFolder() {
-        if (!path.empty()) std::filesystem::remove_all(path);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-};
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-/// One speech of `count` lines, "wind 0" to "wind count-1": reports far beyond a terminal.
-void writeManyLines(const std::filesystem::path& path, int count) {
-    std::string play = "<PLAY><ACT><SCENE><SPEECH>";
-    for (int i = 0; i < count; ++i) play += "<LINE>wind " + std::to_string(i) + "</LINE>";
-    play += "</SPEECH></SCENE></ACT></PLAY>\n";
-    std::ofstream(path) << play;
-}
-
-}  // namespace
 
 // Ctrl-C at the prompt drops what was typed and asks again, also on an empty line; the next
 // line is searched as typed, and the session goes on.
@@ -427,8 +419,12 @@ TEST_F(TerminalSession, LongReportsGoThroughThePager) {
         {"long, never", {"--pager=never"}, script.string(), longSearch, false},
         {"a pager that cannot start", {}, (folder.path / "none").string(), longSearch, false},
     };
+    // A memory checker runs the program's children itself, and cannot tell it that one failed
+    // to start: there the pager that cannot start is not tried.
+    const bool launched = std::getenv("PLAYSEARCH_TEST_LAUNCHER") != nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (launched && c.pager == (folder.path / "none").string()) continue;
         std::filesystem::remove(got);
         std::vector<std::string> arguments = c.options;
         arguments.insert(arguments.end(), plays.begin(), plays.end());
