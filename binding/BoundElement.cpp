@@ -250,10 +250,10 @@ bool BoundElement::reserveText(std::uint32_t needed, bool exact) {
 void BoundElement::makeTextExact() {
     // A closed element never grows again, so its text can be held at its exact size; the child
     // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one stays, in the growing form. Only a text of more than 64 bytes in a block of its
-    // own has a growing form that differs, so a line text stays where it stands.
+    // larger one stays, in the growing form. Only a text of more than 64 bytes has a growing form
+    // that differs; a line text then shrinks where it stands.
     if (textExact != 0) return;
-    if (textInLineRegion != 0 || heldBytes() <= 64) {
+    if (heldBytes() <= 64) {
         textExact = 1;  // the two forms are the same
         return;
     }
