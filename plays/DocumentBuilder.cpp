@@ -62,7 +62,7 @@ void DocumentBuilder::startDocument(const char* name, const char** attributes) {
     // ACT), which a mapped document does not have: its acts, scenes and speakers may be absent
     // by its rules, so the tree it is mapped into keeps silent.
     context.setDiagnostics(nullptr);
-    mapper = new (std::nothrow) VocabularyMapper(*vocabulary, *this);
+    mapper = new (std::nothrow) VocabularyMapper(*vocabulary, *this, context.allTextBound());
     if (mapper == nullptr) {
         // Without the mapping nothing of the document binds, and the tree says so.
         context.noteDrop();
