@@ -17,7 +17,8 @@ and set beside the machine's own limit: N separate processes started at once, ea
 share of the files, against one process loading them all.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
-                                    [--jobs 1,2,4,8] [--jobs-only] [--growth-only | --no-growth]
+                                    [--jobs 1,2,4,8] [--jobs-only] [--tei FOLDER ...]
+                                    [--growth-only | --no-growth]
 
 Last come the growth figures of growth.py: the matching options over hostile shapes of doubling
 size, with the growth of the search time per doubling.
@@ -275,6 +276,9 @@ def main():
                         help="measure only the growth over the hostile shapes of growth.py")
     parser.add_argument("--no-growth", action="store_true",
                         help="leave out the growth over the hostile shapes")
+    parser.add_argument("--tei", action="append", default=[], metavar="FOLDER",
+                        help="a folder of plays in the second vocabulary, measured as one more "
+                             "corpus (loading and peak memory); may be given more than once")
     args = parser.parse_args()
     import growth  # which takes its helpers from here
     workers = [int(n) for n in args.jobs.split(",") if n]
@@ -326,6 +330,15 @@ def main():
         rows.append({"name": os.path.basename(path)[len("hostile_"):-4], "bytes": size,
                      "load": load, "floor": floor, "peak": peak,
                      "hostile_per_mb": (load - startup) / (size / 1e6)})
+    for folder in args.tei:
+        files = sorted(os.path.join(folder, name) for name in os.listdir(folder)
+                       if name.endswith(".xml"))
+        size = sum(os.path.getsize(f) for f in files)
+        load, floor = measure_together([([binary("playsearch")] + files, empty),
+                                        ([binary("expat_floor")] + files, empty)], args.runs)
+        _, peak = measure([binary("playsearch")] + files, one_search, 1)
+        rows.append({"name": os.path.basename(os.path.normpath(folder)), "bytes": size,
+                     "load": load, "floor": floor, "peak": peak})
     growth_rows = None if args.no_growth else growth.measure(binary("playsearch"),
                                                              min(args.runs, 3), 10.0, inputs)
     shutil.rmtree(inputs)
