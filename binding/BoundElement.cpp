@@ -23,7 +23,7 @@ bool sameName(const char* name, const char* expected) {
     return false;
 }
 
-constexpr std::size_t slotSize = sizeof(void*);  // one child pointer, or the count before them
+constexpr std::size_t slotSize = sizeof(void*);  // one word: a child pointer, or a word before them
 
 // Skip depths saturate here rather than wrap: 33 million open tags would take the parser
 // gigabytes of its own.
@@ -275,7 +275,7 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t room = children != nullptr ? childSlotCapacity(used) : 0;
     if (children != nullptr && wanted <= room) return true;
     const std::size_t capacity = childSlotCapacity(wanted);
-    // The block holds the text and the count, then the slots; all of them move with it.
+    // The block holds the context, the text and the count, then the slots; all move with it.
     void* block = children != nullptr ? static_cast<void*>(children - headerSlots) : nullptr;
     void* grownBlock = documentContext().storage().resize(block, (headerSlots + room) * slotSize,
                                                           (headerSlots + capacity) * slotSize,
