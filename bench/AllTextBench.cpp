@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "tool/report/CsvReportWriter.h"
 #include "tool/DocumentTable.h"
+#include "tool/SearchSession.h"
+#include "tool/report/CsvReportWriter.h"
 #include "tool/report/GroupCountReportWriter.h"
 #include "tool/report/OneLineReportWriter.h"
-#include "tool/SearchSession.h"
 
 namespace {
 
