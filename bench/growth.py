@@ -25,10 +25,9 @@ import argparse
 import os
 import shutil
 import statistics
-import subprocess
-import sys
 import tempfile
-import time
+
+from run_benchmarks import fmt_time, run_once
 
 # (shape, first size, doublings, [(label, options)])
 SHAPES = [
@@ -55,18 +54,8 @@ def play(shape, size):
     return ("<PLAY><TITLE>Growth</TITLE><ACT><SCENE>" + body + "</SCENE></ACT></PLAY>\n").encode()
 
 
-def run_once(command):
-    with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as sink:
-        start = time.perf_counter()
-        status = subprocess.call(command, stdin=stdin, stdout=sink, stderr=sink)
-        seconds = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"{' '.join(command)} exited with status {status}")
-    return seconds
-
-
 def median_of(command, runs):
-    return statistics.median(run_once(command) for _ in range(runs))
+    return statistics.median(run_once(command, os.devnull) for _ in range(runs))
 
 
 def measure(playsearch, runs, budget, workdir):
@@ -90,14 +79,6 @@ def measure(playsearch, runs, budget, workdir):
                     break
             rows.append((shape, label, times))
     return rows
-
-
-def fmt_time(seconds):
-    if seconds >= 1:
-        return "%.2f s" % seconds
-    if seconds >= 1e-3:
-        return "%.1f ms" % (seconds * 1e3)
-    return "%.0f us" % (seconds * 1e6)
 
 
 def report(rows):

@@ -18,14 +18,22 @@ share of the files, against one process loading them all.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
                                     [--jobs 1,2,4,8] [--jobs-only] [--growth-only | --no-growth]
+                                    [--tei DIR] [--tei-only]
 
 Last come the growth figures of growth.py: the matching options over hostile shapes of doubling
 size, with the growth of the search time per doubling.
+
+With a folder of TEI plays (--tei; by default the corpus beside the project, when it is there):
+loading them against the Expat floor on the same files; each search per byte of line text on
+them against the same on generated PLAY documents of about as many line bytes; and `-j 8` over
+some two thousand of them (links to the corpus in a temporary folder, --tei-copies of each)
+against 8 Expat-floor processes started at once, each over an eighth of the files.
 
 What it needs beyond the tool's build (time, gnuplot, xmlstarlet as a peer): scripts/install-deps
 bench.
 """
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -33,8 +41,6 @@ import subprocess
 import sys
 import tempfile
 import time
-
-import growth
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
@@ -197,21 +203,21 @@ def peer(files, runs, inputs, jobs):
     return result
 
 
-def run_split(files, processes, stdin_path):
-    """Wall seconds of `processes` playsearch processes started at once, each loading its share
-    of the files (every processes-th one), until the last has ended."""
+def run_split(files, processes, stdin_path, program="playsearch"):
+    """Wall seconds of `processes` processes of `program` started at once, each loading its
+    share of the files (every processes-th one), until the last has ended."""
     shares = [files[i::processes] for i in range(processes)]
     with open(os.devnull, "wb") as sink:
         start = time.perf_counter()
         children = []
         for share in shares:
             with open(stdin_path, "rb") as stdin:
-                children.append(subprocess.Popen([binary("playsearch")] + share, stdin=stdin,
+                children.append(subprocess.Popen([binary(program)] + share, stdin=stdin,
                                                  stdout=sink, stderr=sink))
         statuses = [child.wait() for child in children]
         seconds = time.perf_counter() - start
     if any(statuses):
-        sys.exit("a playsearch process of the split load failed")
+        sys.exit("a %s process of the split load failed" % program)
     return seconds
 
 
@@ -241,6 +247,71 @@ def print_jobs(name, workers, times):
         print("| %d | %s | %.2f | %s | %.2f | %.2f |" % (n, fmt_time(jobs), base_jobs / jobs,
                                                        fmt_time(split), base_split / split,
                                                        split / jobs))
+
+
+def line_bytes(files):
+    """Bytes of line text playsearch holds for `files`: every line, from its JSON reports."""
+    run = subprocess.run([binary("playsearch"), "--json", "-E", "-e", "."] + files,
+                         capture_output=True, check=True)
+    total = 0
+    for row in run.stdout.splitlines():
+        total += len(json.loads(row)["line"]["text"].encode("utf-8"))
+    return total
+
+
+def tei_figures(folder, copies, runs, workdir, inputs):
+    """The TEI figures: loading against the floor, search per line byte against PLAY documents,
+    and -j 8 over many copies against 8 floor processes."""
+    files = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".xml"))
+    empty = inputs_empty(inputs)
+    size = sum(os.path.getsize(f) for f in files)
+    load, floor = measure_together([([binary("playsearch")] + files, empty),
+                                    ([binary("expat_floor")] + files, empty)], runs)
+    _, peak = measure([binary("playsearch")] + files, write(os.path.join(inputs, "tei_once"),
+                                                              QUERIES["absent"] + "\n"), 1)
+    print("\nTEI: %d plays, %s bytes: load %s, Expat floor %s, ratio %.2f; peak RSS %.1f MB" % (
+        len(files), "{:,}".format(size), fmt_time(load), fmt_time(floor), load / floor, peak / 1e6))
+
+    tei_bytes = line_bytes(files)
+    plays = corpus(max(1, round(tei_bytes / 170_000)), workdir)
+    play_bytes = line_bytes(plays)
+    print("search per byte of line text: TEI %s of line text, PLAY %s (%d generated plays)" % (
+        "{:,}".format(tei_bytes), "{:,}".format(play_bytes), len(plays)))
+    print("| string | TEI per search | per MB | PLAY per search | per MB | TEI / PLAY per byte |")
+    print("|---|---|---|---|---|---|")
+    for label in ("common", "rare", "absent"):
+        k = 400 if label == "common" else 4000
+        script = write(os.path.join(inputs, "tei_" + label), (QUERIES[label] + "\n") * k)
+        times = measure_together([([binary("playsearch")] + files, empty),
+                                  ([binary("playsearch")] + files, script),
+                                  ([binary("playsearch")] + plays, empty),
+                                  ([binary("playsearch")] + plays, script)], runs)
+        tei = max(times[1] - times[0], 0.0) / k
+        play = max(times[3] - times[2], 0.0) / k
+        print("| %s | %s | %s | %s | %s | %s |" % (
+            label, fmt_time(tei), fmt_time(tei / (tei_bytes / 1e6)), fmt_time(play),
+            fmt_time(play / (play_bytes / 1e6)),
+            fmt_ratio(tei / tei_bytes, play / play_bytes) if play > 0 else "n/a"))
+
+    many = tempfile.mkdtemp(prefix="playsearch-tei-")
+    try:
+        linked = []
+        for copy in range(copies):
+            for path in files:
+                target = os.path.join(many, "%03d-%s" % (copy, os.path.basename(path)))
+                os.symlink(os.path.abspath(path), target)
+                linked.append(target)
+        seconds = {"jobs": [], "floor": []}
+        for _ in range(runs):
+            seconds["jobs"].append(run_once([binary("playsearch"), "-j", "8"] + linked, empty))
+            seconds["floor"].append(run_split(linked, 8, empty, "expat_floor"))
+        jobs = statistics.median(seconds["jobs"])
+        floor8 = statistics.median(seconds["floor"])
+        print("-j 8 over %d TEI plays (%s bytes): %s; 8 Expat-floor processes over an eighth "
+              "each: %s; ratio %.2f" % (len(linked), "{:,}".format(size * copies), fmt_time(jobs),
+                                        fmt_time(floor8), jobs / floor8))
+    finally:
+        shutil.rmtree(many)
 
 
 def inputs_empty(inputs):
@@ -273,11 +344,18 @@ def main():
                         help="workers for the -j figures on the largest corpus (1 first); empty: none")
     parser.add_argument("--jobs-only", action="store_true",
                         help="measure only the -j figures, on the largest corpus of --plays")
+    parser.add_argument("--tei", default=os.path.join(ROOT, "..", "shared", "corpora",
+                                                      "tei-shakespeare"),
+                        help="a folder of TEI plays for their figures; none there: no figures")
+    parser.add_argument("--tei-copies", type=int, default=54,
+                        help="links to each TEI play for the -j 8 figure")
+    parser.add_argument("--tei-only", action="store_true", help="measure only the TEI figures")
     parser.add_argument("--growth-only", action="store_true",
                         help="measure only the growth over the hostile shapes of growth.py")
     parser.add_argument("--no-growth", action="store_true",
                         help="leave out the growth over the hostile shapes")
     args = parser.parse_args()
+    import growth  # which takes its helpers from here
     workers = [int(n) for n in args.jobs.split(",") if n]
     if workers and workers[0] != 1:
         workers.insert(0, 1)
@@ -289,6 +367,12 @@ def main():
     # The peak is taken over loading and one search, so that the line maps count in it.
     one_search = write(os.path.join(inputs, "absent_once"), QUERIES["absent"] + "\n")
     largest = max(int(c) for c in args.plays.split(","))
+    if args.tei_only:
+        if not os.path.isdir(args.tei):
+            sys.exit("no TEI plays in " + args.tei)
+        tei_figures(args.tei, args.tei_copies, args.runs, args.workdir, inputs)
+        shutil.rmtree(inputs)
+        return
     if args.growth_only:
         growth.report(growth.measure(binary("playsearch"), min(args.runs, 3), 10.0, inputs))
         shutil.rmtree(inputs)
@@ -397,6 +481,10 @@ def main():
         print_jobs("%d plays" % largest, workers, jobs_times)
     if growth_rows is not None:
         growth.report(growth_rows)
+    if os.path.isdir(args.tei):
+        inputs = tempfile.mkdtemp(prefix="playsearch-bench-")
+        tei_figures(args.tei, args.tei_copies, args.runs, args.workdir, inputs)
+        shutil.rmtree(inputs)
     if args.plot:
         plot(points, args.plot)
 

@@ -23,7 +23,7 @@ bool sameName(const char* name, const char* expected) {
     return false;
 }
 
-constexpr std::size_t slotSize = sizeof(void*);  // one child pointer, or the count before them
+constexpr std::size_t slotSize = sizeof(void*);  // one word: a child pointer, or a word before them
 
 // Skip depths saturate here rather than wrap: 33 million open tags would take the parser
 // gigabytes of its own.
@@ -213,10 +213,10 @@ bool BoundElement::reserveText(std::uint32_t needed, bool exact) {
 void BoundElement::makeTextExact() {
     // A closed element never grows again, so its text can be held at its exact size; the child
     // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one stays, in the growing form. Only a text of more than 64 bytes in a block of its
-    // own has a growing form that differs, so a line text stays where it stands.
+    // larger one stays, in the growing form. Only a text of more than 64 bytes has a growing form
+    // that differs; a line text then shrinks where it stands.
     if (textExact != 0) return;
-    if (textInLineRegion != 0 || heldBytes() <= 64) {
+    if (heldBytes() <= 64) {
         textExact = 1;  // the two forms are the same
         return;
     }
@@ -238,7 +238,7 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t room = children != nullptr ? childSlotCapacity(used) : 0;
     if (children != nullptr && wanted <= room) return true;
     const std::size_t capacity = childSlotCapacity(wanted);
-    // The block holds the text and the count, then the slots; all of them move with it.
+    // The block holds the context, the text and the count, then the slots; all move with it.
     void* block = children != nullptr ? static_cast<void*>(children - headerSlots) : nullptr;
     void* grownBlock = documentContext().storage().resize(block, (headerSlots + room) * slotSize,
                                                           (headerSlots + capacity) * slotSize,

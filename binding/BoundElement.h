@@ -2,6 +2,7 @@
 #ifndef PLAYSEARCH_BINDING_BOUNDELEMENT_H
 #define PLAYSEARCH_BINDING_BOUNDELEMENT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -153,13 +154,16 @@ private:
     /// The words before the single child's slot: the context, the text, then the number of
     /// repeated children (ChildSlots.h counts them too).
     static constexpr int headerSlots = 3;
+    /// The bytes of one word: of a pointer, as every word of the block is.
+    static constexpr std::size_t wordSize = sizeof(void*);
+    static_assert(sizeof(char*) == wordSize, "every pointer fills a word");
     static DocumentContext* contextIn(BoundElement* const* slots) {
         DocumentContext* context = nullptr;
-        std::memcpy(&context, slots - 3, sizeof context);
+        std::memcpy(&context, slots - 3, wordSize);
         return context;
     }
     static void setContextIn(BoundElement** slots, DocumentContext* context) {
-        std::memcpy(slots - 3, &context, sizeof context);
+        std::memcpy(slots - 3, &context, wordSize);
     }
     static std::int32_t countIn(BoundElement* const* slots) {
         std::int32_t count = 0;

@@ -38,6 +38,35 @@ std::size_t touch(const BoundElement* element, int depth) {
     return sum;
 }
 
+// Asks the numbering of every place of the play, and of the places just outside it, for its
+// numbers and citations, reading each citation whole.
+std::size_t touchNumbers(const DocumentBuilder& builder) {
+    const PlayNumbering& numbers = builder.numbering();
+    const PlayElement* play = builder.play();
+    if (play == nullptr) return 0;
+    std::size_t sum = 0;
+    for (int a = -1; a <= play->repeatedCount(); ++a) {
+        sum += static_cast<std::size_t>(numbers.actNumber(a));
+        const ActElement* act = play->repeatedAt(a);
+        const int scenes = act != nullptr ? act->repeatedCount() : 1;
+        for (int s = -1; s <= scenes; ++s) {
+            sum += static_cast<std::size_t>(numbers.sceneNumber(a, s));
+            const SceneElement* scene = act != nullptr ? act->repeatedAt(s) : nullptr;
+            const int speeches = scene != nullptr ? scene->repeatedCount() : 1;
+            for (int p = -1; p <= speeches; ++p) {
+                sum += static_cast<std::size_t>(numbers.speechNumber(a, s, p));
+                const SpeechElement* speech = scene != nullptr ? scene->repeatedAt(p) : nullptr;
+                const int lines = speech != nullptr ? speech->repeatedCount() : 1;
+                for (int l = -1; l <= lines; ++l) {
+                    const char* citation = numbers.citation(a, s, p, l);
+                    if (citation != nullptr) sum += std::strlen(citation);
+                }
+            }
+        }
+    }
+    return sum;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // The tree is read whether or not the parse succeeded: a partial tree must be safe too.
         touch(builder->play(), 0);
+        touchNumbers(*builder);
 
         // Search strings: a few runs of the input itself, one per line of a small script.
         char script[256];

@@ -54,6 +54,10 @@ void DocumentBuilder::startDocument(const char* name, const char** attributes) {
         openElement(name);
         return;
     }
+    // The binding's warnings speak of the play vocabulary's own elements (a TITLE missing from an
+    // ACT), which a mapped document does not have: its acts, scenes and speakers may be absent
+    // by its rules, so the tree it is mapped into keeps silent.
+    context.setDiagnostics(nullptr);
     mapper = new (std::nothrow) VocabularyMapper(*vocabulary, *this);
     if (mapper == nullptr) {
         // Without the mapping nothing of the document binds, and the tree says so.

@@ -30,11 +30,17 @@ public:
 
     bool push(const Value& value) { return append(&value, 1); }
     bool append(const Value* more, std::size_t count) {
-        if (count > room - used && !makeRoom(used + count)) return false;
+        if (count > capacity - used && !makeRoom(used + count)) return false;
         if (count > 0) std::memcpy(values + used, more, count * sizeof(Value));
         used += count;
         return true;
     }
+    /// Room for `count` more values at the end, to be taken by commit; none when it cannot be had.
+    Value* room(std::size_t count) {
+        if (count > capacity - used && !makeRoom(used + count)) return nullptr;
+        return values + used;
+    }
+    void commit(std::size_t count) { used += count; }
     void pop() { --used; }
     /// Keeps the first `count` values (at most the size).
     void truncate(std::size_t count) { used = count < used ? count : used; }
@@ -44,14 +50,14 @@ public:
         std::free(values);
         values = nullptr;
         used = 0;
-        room = 0;
+        capacity = 0;
     }
     /// Bytes of the block, for memory figures.
-    std::size_t bytes() const { return room * sizeof(Value); }
+    std::size_t bytes() const { return capacity * sizeof(Value); }
 
 private:
     bool makeRoom(std::size_t wanted) {
-        std::size_t grown = room < 8 ? 8 : room;
+        std::size_t grown = capacity < 8 ? 8 : capacity;
         while (grown < wanted) {
             if (grown > static_cast<std::size_t>(-1) / 2 / sizeof(Value)) return false;
             grown *= 2;
@@ -59,13 +65,13 @@ private:
         void* block = std::realloc(values, grown * sizeof(Value));
         if (block == nullptr) return false;
         values = static_cast<Value*>(block);
-        room = grown;
+        capacity = grown;
         return true;
     }
 
     Value* values = nullptr;
     std::size_t used = 0;
-    std::size_t room = 0;
+    std::size_t capacity = 0;
 };
 
 #endif

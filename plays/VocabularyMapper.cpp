@@ -13,13 +13,12 @@
 
 namespace {
 
+constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 bool isXmlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
-const char* attribute(const char* const* attributes, const char* name) {
-    if (attributes == nullptr || name == nullptr) return nullptr;
-    for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2)
-        if (std::strcmp(attributes[0], name) == 0) return attributes[1];
-    return nullptr;
+bool sameName(const char* name, const char* wanted) {
+    return name[0] == wanted[0] && std::strcmp(name, wanted) == 0;
 }
 
 }  // namespace
@@ -53,7 +52,7 @@ void VocabularyMapper::startElement(const char* name, const char* const* attribu
         return;
     }
     std::uint8_t flags = 0;
-    const ElementRole role = place(roleOf(name, defaultMapped), attributes, flags);
+    const ElementRole role = place(roleOf(name, defaultMapped), flags);
     open.back().role = role;
     open.back().flags = flags;
     if (role == ElementRole::speech) beginSpeech();
@@ -116,14 +115,25 @@ void VocabularyMapper::characterData(const char* data, int length) {
 
 bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMapped,
                                std::uint32_t& count) {
+    typeValue = nullptr;
+    numberValue = nullptr;
     if (attributes == nullptr) return true;
     for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2) {
         const char* name = attributes[0];
+        // One pass over the attributes finds what the element's role may need, too.
+        if (sameName(name, vocabulary.typeAttribute)) {
+            typeValue = attributes[1];
+            continue;
+        }
+        if (sameName(name, vocabulary.numberAttribute)) {
+            numberValue = attributes[1];
+            continue;
+        }
         if (std::strncmp(name, "xmlns", 5) != 0) continue;
         const bool mapped = std::strcmp(attributes[1], vocabulary.namespaceUri) == 0;
         if (name[5] == '\0') {
             defaultMapped = mapped;
-        } else if (name[5] == ':') {
+        } else if (name[5] == ':' && name[6] != '\0') {
             const std::size_t length = std::strlen(name + 6);
             const auto start = static_cast<std::uint32_t>(prefixBytes.size());
             if (length > UINT32_MAX - start) return false;
@@ -153,15 +163,14 @@ ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const
     // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
     for (std::size_t i = declarations.size(); i > 0; --i) {
         const Declaration& declaration = declarations[i - 1];
-        if (declaration.length == length &&
+        if (length > 0 && declaration.length == length &&
             std::memcmp(prefixBytes.data() + declaration.start, name, length) == 0)
             return declaration.mapped ? vocabulary.roleOf(colon + 1) : ElementRole::other;
     }
     return ElementRole::other;
 }
 
-ElementRole VocabularyMapper::place(ElementRole role, const char* const* attributes,
-                                    std::uint8_t& flags) {
+ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
     // The new element is open().back(); its parent stands just below it.
     const Open& parent = open[open.size() - 2];
     const bool childOfSpeech =
@@ -185,7 +194,7 @@ ElementRole VocabularyMapper::place(ElementRole role, const char* const* attribu
             return role;
         case ElementRole::playTitle: {
             if (parent.role != ElementRole::titleStatement) break;
-            const char* type = attribute(attributes, vocabulary.typeAttribute);
+            const char* type = typeValue;
             titleRank = type == nullptr                                    ? 2
                         : std::strcmp(type, vocabulary.mainTitleType) == 0 ? 3
                                                                            : 1;
@@ -199,7 +208,7 @@ ElementRole VocabularyMapper::place(ElementRole role, const char* const* attribu
             return role;
         case ElementRole::division:
             if (bodyDepth == 0 || speechAt >= 0) break;
-            return beginDivision(attributes) ? role : ElementRole::other;
+            return beginDivision() ? role : ElementRole::other;
         case ElementRole::heading: {
             if (parent.role != ElementRole::division || speechAt >= 0) break;
             Division& division = divisions.back();
@@ -228,16 +237,14 @@ ElementRole VocabularyMapper::place(ElementRole role, const char* const* attribu
         case ElementRole::proseBlock:
             if (speechAt < 0) break;
             endPiece();
-            beginPiece(role == ElementRole::verseLine
-                           ? attribute(attributes, vocabulary.numberAttribute)
-                           : nullptr);
+            beginPiece(role == ElementRole::verseLine ? numberValue : nullptr);
             ++holders;
             flags |= holdsLine;
             return role;
         case ElementRole::lineBreak:
             if (speechAt < 0) break;
             endPiece();
-            beginPiece(attribute(attributes, vocabulary.numberAttribute));
+            beginPiece(numberValue);
             return role;
         default:
             break;
@@ -245,8 +252,8 @@ ElementRole VocabularyMapper::place(ElementRole role, const char* const* attribu
     return ElementRole::other;
 }
 
-bool VocabularyMapper::beginDivision(const char* const* attributes) {
-    const bool actTyped = vocabulary.isActType(attribute(attributes, vocabulary.typeAttribute));
+bool VocabularyMapper::beginDivision() {
+    const bool actTyped = vocabulary.isActType(typeValue);
     const std::int32_t outer = divisions.empty() ? -1 : divisions.back().innermostAct;
     const auto index = static_cast<std::int32_t>(divisions.size());
     const Division division{actTyped ? index : outer,
@@ -425,24 +432,54 @@ void VocabularyMapper::endPiece() {
 
 void VocabularyMapper::append(const char* data, std::size_t length) {
     FlatList<char>& into = *gathering;
-    std::size_t at = 0;
-    while (at < length) {
-        if (isXmlSpace(data[at])) {
-            // Leading white space is dropped; a run inside becomes one space, written only
-            // when more text follows, so that the end is trimmed.
-            if (into.size() > gatherStart) pendingSpace = true;
+    // Room for every byte and a space before them; what is folded away is not taken.
+    char* const first = length < static_cast<std::size_t>(-1) - 1 ? into.room(length + 1) : nullptr;
+    if (first == nullptr) {
+        sink.noteDrop();
+        return;
+    }
+    char* out = first;
+    // Leading white space is dropped; a run inside becomes one space, written only when more
+    // text follows, so that the end is trimmed.
+    bool held = into.size() > gatherStart;
+    bool pending = pendingSpace;
+    const char* at = data;
+    const char* const end = data + length;
+    while (at != end) {
+        if (isXmlSpace(*at)) {
+            pending = held;
             ++at;
             continue;
         }
-        std::size_t end = at + 1;
-        while (end < length && !isXmlSpace(data[end])) ++end;
-        if (pendingSpace) {
-            keep(into.push(' '));
-            pendingSpace = false;
+        // A run of other bytes, found a word at a time: the lowest byte of a word below 0x21
+        // is marked exactly (bytes from 128 never are), and no byte of XML text below 0x21
+        // is other than white space.
+        const char* run = at + 1;
+        for (;;) {
+            if (!littleEndian || end - run < 8) {
+                while (run != end && !isXmlSpace(*run)) ++run;
+                break;
+            }
+            std::uint64_t word;
+            std::memcpy(&word, run, 8);
+            const std::uint64_t low = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+            if (low != 0) {
+                run += static_cast<unsigned>(__builtin_ctzll(low)) / 8;
+                if (isXmlSpace(*run)) break;
+                ++run;  // a control byte XML does not allow here: kept as text
+                continue;
+            }
+            run += 8;
         }
-        keep(into.append(data + at, end - at));
-        at = end;
+        if (pending) *out++ = ' ';
+        pending = false;
+        std::memcpy(out, at, static_cast<std::size_t>(run - at));
+        out += run - at;
+        held = true;
+        at = run;
     }
+    into.commit(static_cast<std::size_t>(out - first));
+    pendingSpace = pending;
 }
 
 void VocabularyMapper::release() {

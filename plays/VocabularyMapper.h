@@ -105,19 +105,20 @@ private:
 
     ElementRole roleOf(const char* name, bool defaultMapped) const;
     /// The role the element takes where it stands, and what it begins.
-    ElementRole place(ElementRole role, const char* const* attributes, std::uint8_t& flags);
+    ElementRole place(ElementRole role, std::uint8_t& flags);
+    /// Follows the namespace declarations among `attributes`, and finds its type and number.
     bool declare(const char* const* attributes, bool& defaultMapped, std::uint32_t& count);
     void undeclare(std::uint32_t count);
 
     void beginSpeech();
     /// False when its entry could not be had: it is then no division.
-    bool beginDivision(const char* const* attributes);
+    bool beginDivision();
     void openRuns(int act, int scene, int actDivision, int sceneDivision, int speechesBefore);
     void closeRuns();
     void writeTitle(const char* text, std::size_t length);
     void beginCollecting(Collecting what, FlatList<char>& into);
     void endCollecting();
-    void beginPiece(const char* citation);
+    void beginPiece(const char* number);
     void endPiece();
     void append(const char* data, std::size_t length);
     void keep(bool kept);
@@ -133,6 +134,9 @@ private:
     FlatList<Division> divisions;
     FlatList<char> headings;      ///< The open divisions' titles, back to back.
     std::uint32_t lostDepth = 0;  ///< Elements open inside one that could not be followed.
+    // The type and number attributes of the start tag being read; none without them.
+    const char* typeValue = nullptr;
+    const char* numberValue = nullptr;
 
     // Text being gathered, XML white space folded as it comes.
     FlatList<char>* gathering = nullptr;

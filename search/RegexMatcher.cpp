@@ -291,7 +291,7 @@ std::unique_ptr<RegexMatcher> RegexMatcher::create(const char* pattern, std::siz
                                               RegexMatcher(std::move(expression), word));
     if (matcher == nullptr) return nullptr;
     if (word) {
-        matcher->wordFinderSource = nonWordClass() + "(" + folded + ")(?:" + nonWordClass() + "|$)";
+        matcher->foldedSource = folded;
         matcher->caseSensitive = !ignoreCase;
     }
     for (const std::string& literal : requiredLiterals(folded))
@@ -370,7 +370,9 @@ bool RegexMatcher::haveWordFinder() const {
         RE2::Options options;
         options.set_log_errors(false);
         options.set_case_sensitive(caseSensitive);
-        std::unique_ptr<RE2> finder(new (std::nothrow) RE2(wordFinderSource, options));
+        const std::string& edge = nonWordClass();
+        std::unique_ptr<RE2> finder(
+            new (std::nothrow) RE2(edge + "(" + foldedSource + ")(?:" + edge + "|$)", options));
         if (finder != nullptr && finder->ok()) wordFinder = std::move(finder);
     }
     return wordFinder != nullptr;

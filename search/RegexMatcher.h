@@ -91,7 +91,7 @@ private:
     /// None until then, or where it does not compile (too large): every start is tried in turn.
     mutable std::unique_ptr<re2::RE2> wordFinder;
     mutable bool wordFinderTried = false;
-    std::string wordFinderSource;
+    std::string foldedSource;  ///< With -w: the pattern compiled, for the word finder.
     bool caseSensitive = true;
     /// None without literals. They are found in any ASCII case: what -i needs over text that is
     /// all ASCII, and only a few more candidates for the automaton to turn down else.

@@ -152,7 +152,9 @@ const Row rows[] = {
      nullptr},
     {"ignore-accents", nullptr, 'a', Value::none, nullptr, setMatch<&MatchOptions::ignoreAccents>,
      nullptr, nullptr,
-     "accents and other combining marks ignored (ete finds été; with -i also Été)", nullptr},
+     "accents and other combining marks ignored, typographic quotes and dashes taken as "
+     "ASCII ones (ete finds été; with -i also Été; 'tis finds ’tis)",
+     nullptr},
     {"word", nullptr, 'w', Value::none, nullptr, setMatch<&MatchOptions::word>, nullptr, nullptr,
      "only as a whole word: no letter, mark, digit or _ just before or after it (ear finds "
      "\"dear ear\", not \"year\")",
@@ -374,7 +376,9 @@ std::string makeHelp() {
     appendWrapped(help, 0, 0,
                   "Loads the XML plays named, then reads search strings from standard input, one "
                   "a line, and reports every verse line that holds one, with its play, act, scene "
-                  "and speaker, until an empty line or the end of input.");
+                  "and speaker, until an empty line or the end of input. A play is a PLAY "
+                  "document or TEI drama; a TEI line that its edition numbers shows that number "
+                  "after its own (LINE 1 (3.1.64): ...; \"n\" in JSON).");
     for (const Row& row : rows) {
         if (row.name == nullptr) {
             help += '\n';

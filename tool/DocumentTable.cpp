@@ -221,7 +221,8 @@ void DocumentTable::reportOutcome(int slot, const char* path, Outcome& outcome,
                                                          : std::strerror(outcome.errorNumber));
             break;
         case Outcome::Kind::parseFailed:
-            // Without a text the parser could not get memory for its own parser or the message.
+            // A failure for lack of memory ends the load instead, so a missing text is one the
+            // library has none for; shown as before, with its text for exhausted memory.
             std::fprintf(messages, "Failed to parse file %s\n\tline: %d\n\terror: %s\n", path,
                          outcome.errorLine,
                          outcome.errorText != nullptr ? outcome.errorText

@@ -139,7 +139,8 @@ TEST(BoundElementText, NegativeLengthAndSkipModeAppendNothing) {
 // The room of a text that holds some bytes (its zero byte included), at sizes that a test cannot
 // allocate: an open text in a block of its own takes the storage's step up to 64 bytes and then
 // doubles, the 32-bit limit itself once doubling would pass it; a closed one takes its size to
-// the step; a line text in the line region takes its size exactly either way.
+// the step; a line text in the line region takes its size exactly, but while it grows from 64
+// bytes to 2^31, where it doubles too.
 TEST(BoundElementText, RoomDoublesUpToTheLimit) {
     constexpr std::uint32_t g = 1u << 30;  // a gibibyte
     constexpr std::uint32_t limit = UINT32_MAX;
@@ -162,7 +163,9 @@ TEST(BoundElementText, RoomDoublesUpToTheLimit) {
         {limit - 8, false, limit, limit - 7},
         {limit, false, limit, limit},
         {5, true, 5, 5},
-        {g + 1, true, g + 1, g + 1},
+        {65, true, 128, 65},
+        {g + 1, true, 2 * g, g + 1},
+        {2 * g + 1, true, 2 * g + 1, 2 * g + 1},
         {limit, true, limit, limit},
     };
     for (const Case& c : cases) {

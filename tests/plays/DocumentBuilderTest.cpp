@@ -117,14 +117,12 @@ TEST(DocumentBuilder, FailedParseKeepsWhatWasBoundSoFar) {
     EXPECT_FALSE(accepted);
 }
 
+namespace {
+
 // Every allocation of a binding in turn fails: the builder says that it lost something exactly
 // when its tree differs from the whole one (a failure that costs nothing, such as giving back
 // spare room, must not be told).
-TEST(DocumentBuilder, TellsExactlyWhenItsTreeLostSomething) {
-    const std::string document =
-        "<PLAY><TITLE>T</TITLE><ACT><TITLE>I</TITLE><SCENE><TITLE></TITLE><SPEECH>"
-        "<SPEAKER>A</SPEAKER><LINE>one &amp; two, and a line long enough to outgrow a block</LINE>"
-        "<LINE/><LINE>three</LINE></SPEECH></SCENE></ACT></PLAY>";
+void expectEveryLossTold(const std::string& document) {
     bool dropped = true;
     const std::string whole = bindStarved(document, 0, dropped);
     EXPECT_FALSE(dropped);
@@ -139,6 +137,33 @@ TEST(DocumentBuilder, TellsExactlyWhenItsTreeLostSomething) {
         told += dropped ? 1 : 0;
     }
     EXPECT_GT(told, allocations / 2) << told << " of " << allocations;
+}
+
+}  // namespace
+
+TEST(DocumentBuilder, TellsExactlyWhenItsTreeLostSomething) {
+    expectEveryLossTold(
+        "<PLAY><TITLE>T</TITLE><ACT><TITLE>I</TITLE><SCENE><TITLE></TITLE><SPEECH>"
+        "<SPEAKER>A</SPEAKER><LINE>one &amp; two, and a line long enough to outgrow a block</LINE>"
+        "<LINE/><LINE>three</LINE></SPEECH></SCENE></ACT></PLAY>");
+}
+
+// The same where texts move: container text before the first child, which then moves into the
+// child array, arrays that grow through several sizes, and a speaker and a line that grow in
+// pieces past 64 bytes and are cut to size at their close. (A replaced child has no place here:
+// losing the one that a later one replaces leaves the same tree.)
+TEST(DocumentBuilder, TellsExactlyWhenMovedTextsAndGrownArraysLostSomething) {
+    std::string document =
+        "<PLAY>\n <TITLE>T</TITLE>\n <ACT>\n  <SCENE>\n  <SPEECH>\n"
+        "   <SPEAKER>A &amp; B &amp; C, "
+        "who speak together, in a speaker's text of more than 64 bytes"
+        "</SPEAKER>\n";
+    for (int line = 0; line < 14; ++line)
+        document += "   <LINE>line " + std::to_string(line) + "</LINE>\n";
+    document +=
+        "   <LINE>a line &amp; its pieces, which grow past 64 bytes &amp; more, "
+        "and are cut at the close</LINE>\n  </SPEECH>\n  </SCENE>\n </ACT>\n</PLAY>\n";
+    expectEveryLossTold(document);
 }
 
 TEST(DocumentBuilder, LineTextsLieBackToBackInDocumentOrder) {

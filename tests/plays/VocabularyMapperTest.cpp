@@ -15,6 +15,7 @@
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
 #include "support/ChunkFeeder.h"
+#include "support/ElementScript.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -58,9 +59,11 @@ std::string listPlay(const DocumentBuilder& builder) {
     return out;
 }
 
-/// Binds `document` fed `chunk` bytes at a time; `accepted` says whether it parsed.
-std::string bindAndList(const std::string& document, std::size_t chunk, bool* accepted = nullptr) {
-    DocumentBuilder builder(nullptr);
+/// Binds `document` fed `chunk` bytes at a time, warnings to `warnings` (none: silent);
+/// `accepted` says whether it parsed.
+std::string bindAndList(const std::string& document, std::size_t chunk, bool* accepted = nullptr,
+                        std::FILE* warnings = nullptr) {
+    DocumentBuilder builder(warnings);
     XmlStreamParser parser(&builder, true);
     char* errorText = nullptr;
     const bool ok =
@@ -114,6 +117,11 @@ TEST(VocabularyMapper, WhichDocumentsAreMapped) {
          "title -\n0- 0- 1[A] 1[yes]\n"},
         {"no namespace", "<TEI><text>" + speech + "</text></TEI>", "no play"},
         {"another namespace", "<TEI xmlns=\"urn:x\"><text>" + speech + "</text></TEI>", "no play"},
+        {"an empty prefix is none",
+         "<TEI xmlns=\"" + ns + "\"><text><sp><x xmlns:=\"" + ns +
+             "\"><:l>a</:l></x><l>b</l>"
+             "</sp></text></TEI>",
+         "title -\n0- 0- 1- 1[b]\n"},
         {"an undeclared prefix", "<t:TEI><t:text/></t:TEI>", "no play"},
         {"another top element",
          "<teiCorpus xmlns=\"" + ns + "\"><TEI><text>" + speech + "</text></TEI></teiCorpus>",
@@ -258,9 +266,27 @@ TEST(VocabularyMapper, TextsAndSpeakers) {
         {"a speech inside a speech is part of it",
          play("<sp><speaker>A</speaker><l>x</l><sp><speaker>B</speaker><l>y</l></sp></sp>"),
          "title [T]\n0- 0- 1[A] 1[x]\n0- 0- 1[A] 2[y]\n"},
+        {"long words, long runs of white space, and bytes past ASCII",
+         play("<sp><speaker>A</speaker><l>  abcdefghijklmnop\tqrstuvwxyz0123456789   \n\n  "
+              "ABCDEFGHIJ KLMNOPQRSTUVWXYZabcdefgh \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+              "\xc3\xa9 x\n</l></sp>"),
+         "title [T]\n0- 0- 1[A] 1[abcdefghijklmnop qrstuvwxyz0123456789 ABCDEFGHIJ "
+         "KLMNOPQRSTUVWXYZabcdefgh \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 x]\n"},
         {"entities and character references",
          play("<sp><speaker>A&amp;B</speaker><l>&#x2019;tis&#160;so&#10;now</l></sp>"),
          "title [T]\n0- 0- 1[A&B] 1[’tis\xc2\xa0so now]\n"},
     };
     runCases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(VocabularyMapper, ThePlayVocabularysWarningsAreNotWritten) {
+    // No act, scene, title or speaker here is missing by the mapping's rules.
+    const std::string document =
+        play("<sp><l>a</l></sp><div type=\"act\"><sp><l>b</l></sp></div>", "");
+    CapturedStream warnings;
+    bool accepted = false;
+    EXPECT_EQ(bindAndList(document, 0, &accepted, warnings.get()),
+              "title -\n0- 0- 1- 1[a]\n1- 0- 1- 1[b]\n");
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(warnings.contents(), "");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/ChunkFeeder.h"
+#include "support/StarvedAllocation.h"
 #include "xml/XmlEventHandler.h"
 
 namespace {
@@ -247,6 +248,26 @@ TEST(XmlStreamParser, MissingErrorLineStillGivesTheMessage) {
     char* errorText = nullptr;
     EXPECT_FALSE(parser.parse("<a></b>", 7, true, errorText, nullptr));
     EXPECT_STREQ(errorText, "mismatched tag");
+    delete[] errorText;
+}
+
+// A failure on the document's bytes is the document's; one for lack of memory is the run's, and
+// the caller is told which it was.
+TEST(XmlStreamParser, TellsAFailureForLackOfMemory) {
+    XmlStreamParser parser(nullptr, false);
+    char* errorText = nullptr;
+    EXPECT_FALSE(parser.parse("<a></b>", 7, true, errorText, nullptr));
+    EXPECT_FALSE(parser.outOfMemory());
+#ifndef PLAYSEARCH_NO_STARVING
+    // The copy of the message is the one allocation of ours in the call.
+    starveAllocation(1);
+    EXPECT_FALSE(parser.parse("<a></b>", 7, true, errorText, nullptr));
+    starveAllocation(0);
+    EXPECT_EQ(errorText, nullptr);
+    EXPECT_TRUE(parser.outOfMemory());
+#endif
+    EXPECT_TRUE(parser.parse("<a/>", 4, true, errorText, nullptr));
+    EXPECT_FALSE(parser.outOfMemory());
     delete[] errorText;
 }
 
