@@ -32,23 +32,10 @@ bool Search::searchedInPlace(const MatchOptions& options, const PlayElement* pla
     return !options.acrossLines && TextCopy::asciiOnly(play);
 }
 
-FoundLine Search::foundLine(const PlayElement* play, const LineHit& hit) const {
-    FoundLine line{};
-    line.play = play;
-    line.hit = hit;
-    if (wantSpans) {
-        line.spans = spans.data();
-        line.spanCount = spans.size();
-    }
-    line.contextBegin = hit.lineIndex;
-    line.contextEnd = hit.lineIndex;
-    // A stage direction stands in no speech's lines: it has no context.
-    if (contextLines >= 0 && !hit.stage && hit.speech != nullptr) {
-        const int lines = hit.speech->repeatedCount();
-        line.contextBegin = hit.lineIndex > contextLines ? hit.lineIndex - contextLines : 0;
-        // Never past INT_MAX, however many lines are asked for.
-        line.contextEnd =
-            contextLines > lines - 1 - hit.lineIndex ? lines : hit.lineIndex + 1 + contextLines;
-    }
-    return line;
+void Search::placeContext(FoundLine& line) const {
+    const int index = line.hit.lineIndex;
+    const int lines = line.hit.speech->repeatedCount();
+    line.contextBegin = index > contextLines ? index - contextLines : 0;
+    // Never past INT_MAX, however many lines are asked for.
+    line.contextEnd = contextLines > lines - 1 - index ? lines : index + 1 + contextLines;
 }

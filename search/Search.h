@@ -73,8 +73,8 @@ public:
 
     /// Calls `found` with each line of `texts.play` found in a speech that `filter` accepts
     /// (none: every speech), in document order, as a FoundLine whose hit, play, spans and
-    /// context are filled (the caller numbers it); stops at the first call that gives false and
-    /// then gives false.
+    /// context are filled (`found` takes it by reference and numbers it); stops at the first call
+    /// that gives false and then gives false.
     template <typename Found>
     bool searchPlay(const PlayTexts& texts, const SpeakerFilter* filter, Found&& found);
 
@@ -82,8 +82,8 @@ private:
     explicit Search(const MatchOptions& options)
         : options(options), folder(options.ignoreCase, options.ignoreAccents) {}
 
-    /// Fills in the spans and the context of a found line.
-    FoundLine foundLine(const PlayElement* play, const LineHit& hit) const;
+    /// The context range of a found line, clipped to its speech.
+    void placeContext(FoundLine& line) const;
 
     std::string string;
     MatchOptions options;
@@ -100,7 +100,21 @@ template <typename Found>
 bool Search::searchPlay(const PlayTexts& texts, const SpeakerFilter* filter, Found&& found) {
     if (matcher == nullptr || texts.play == nullptr) return true;
     std::vector<MatchSpan>* wanted = wantSpans ? &spans : nullptr;
-    const auto hand = [&](const LineHit& hit) { return found(foundLine(texts.play, hit)); };
+    const auto hand = [&](const LineHit& hit) {
+        FoundLine line;
+        line.occurrence = 0;
+        line.playNumber = 0;
+        line.path = nullptr;
+        line.play = texts.play;
+        line.hit = hit;
+        line.spans = wantSpans ? spans.data() : nullptr;
+        line.spanCount = wantSpans ? spans.size() : 0;
+        line.contextBegin = hit.lineIndex;
+        line.contextEnd = hit.lineIndex;
+        // A stage direction stands in no speech's lines: it has no context.
+        if (contextLines >= 0 && !hit.stage && hit.speech != nullptr) placeContext(line);
+        return found(line);
+    };
     const bool mapped = texts.map != nullptr && texts.map->built();
     // All text: the tree through its map, or walked, and what stands beside it.
     if (options.allText && texts.allText != nullptr) {

@@ -270,7 +270,7 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
         }
         const char* path = paths != nullptr ? paths[d] : nullptr;
         const int foundBefore = occurrence;
-        const bool whole = search->searchPlay(texts, filter, [&](FoundLine line) {
+        const bool whole = search->searchPlay(texts, filter, [&](FoundLine& line) {
             if (listener != nullptr && listener->stopWanted()) {
                 stopped = true;
                 return false;
