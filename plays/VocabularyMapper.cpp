@@ -468,25 +468,32 @@ void VocabularyMapper::append(const char* data, std::size_t length) {
             ++at;
             continue;
         }
-        // A run of other bytes, found a word at a time: the lowest byte of a word below 0x21
-        // is marked exactly (bytes from 128 never are), and no byte of XML text below 0x21
-        // is other than white space.
+        // A run of bytes that stand as they are: other bytes, and single spaces between them
+        // (most of a text), copied at once. Its white space is found a word at a time: the
+        // lowest byte of a word below 0x21 is marked exactly (bytes from 128 never are), and
+        // no byte of XML text below 0x21 is other than white space.
         const char* run = at + 1;
         for (;;) {
             if (!littleEndian || end - run < 8) {
                 while (run != end && !isXmlSpace(*run)) ++run;
-                break;
-            }
-            std::uint64_t word;
-            std::memcpy(&word, run, 8);
-            const std::uint64_t low = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
-            if (low != 0) {
+            } else {
+                std::uint64_t word;
+                std::memcpy(&word, run, 8);
+                const std::uint64_t low =
+                    (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+                if (low == 0) {
+                    run += 8;
+                    continue;
+                }
                 run += static_cast<unsigned>(__builtin_ctzll(low)) / 8;
-                if (isXmlSpace(*run)) break;
-                ++run;  // a control byte XML does not allow here: kept as text
-                continue;
+                if (!isXmlSpace(*run)) {
+                    ++run;  // a control byte XML does not allow here: kept as text
+                    continue;
+                }
             }
-            run += 8;
+            // A lone space with text after it is kept as it stands.
+            if (run == end || *run != ' ' || end - run < 2 || isXmlSpace(run[1])) break;
+            run += 2;
         }
         if (pending) *out++ = ' ';
         pending = false;
