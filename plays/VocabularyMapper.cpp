@@ -18,8 +18,18 @@ constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 bool isXmlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
+// Names are a few bytes long: compared here, byte by byte, rather than by a call.
 bool sameName(const char* name, const char* wanted) {
-    return name[0] == wanted[0] && std::strcmp(name, wanted) == 0;
+    for (; *name == *wanted; ++name, ++wanted)
+        if (*name == '\0') return true;
+    return false;
+}
+
+/// The first colon of a name, or none.
+const char* colonIn(const char* name) {
+    for (; *name != '\0'; ++name)
+        if (*name == ':') return name;
+    return nullptr;
 }
 
 }  // namespace
@@ -130,7 +140,7 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
             numberValue = attributes[1];
             continue;
         }
-        if (std::strncmp(name, "xmlns", 5) != 0) continue;
+        if (name[0] != 'x' || std::strncmp(name, "xmlns", 5) != 0) continue;
         const bool mapped = std::strcmp(attributes[1], vocabulary.namespaceUri) == 0;
         if (name[5] == '\0') {
             defaultMapped = mapped;
@@ -158,7 +168,7 @@ void VocabularyMapper::undeclare(std::uint32_t count) {
 }
 
 ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
-    const char* colon = std::strchr(name, ':');
+    const char* colon = colonIn(name);
     if (colon == nullptr) return defaultMapped ? vocabulary.roleOf(name) : ElementRole::other;
     const auto length = static_cast<std::size_t>(colon - name);
     // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
