@@ -326,6 +326,8 @@ TEST(HostileInput, MappedDocumentsInBadShapes) {
     const std::string open = "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><text><body>";
     const std::string close = "</body></text></TEI>\n";
     const std::string lines = repeat("<lb n=\"1\"/>q", 1000000);
+    std::string prefixes;
+    for (int i = 0; i < 500000; ++i) prefixes += " xmlns:p" + std::to_string(i) + "=\"urn:p\"";
     const struct Case {
         const char* name;
         std::string document;
@@ -361,6 +363,10 @@ TEST(HostileInput, MappedDocumentsInBadShapes) {
          open + repeat("<div type=\"scene\"><sp><l>deep</l></sp>", 100000) +
              repeat("<sp><l>deep</l></sp></div>", 100000) + close,
          "deep", 200000, 0, nullptr},
+        {"many_prefixes.xml",
+         "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\" xmlns:t=\"http://www.tei-c.org/ns/1.0\"" +
+             prefixes + "><text><body><sp>" + repeat("<t:l>p</t:l>", 500000) + "</sp>" + close,
+         "p", 500000, 0, nullptr},
         {"deep_acts.xml",
          open + repeat("<div type=\"act\"><head>h</head>", 100000) + "<sp><l>deep</l></sp>" +
              repeat("</div>", 100000) + close,
