@@ -18,10 +18,12 @@ share of the files, against one process loading them all.
 
     python3 bench/run_benchmarks.py [--runs N] [--plays 1,10,100,400] [--plot doc/load-time.svg]
                                     [--jobs 1,2,4,8] [--jobs-only] [--growth-only | --no-growth]
-                                    [--tei DIR] [--tei-only]
+                                    [--tei DIR] [--tei-only] [--all-text-only]
 
-Last come the growth figures of growth.py: the matching options over hostile shapes of doubling
-size, with the growth of the search time per doubling.
+Then all_text_bench on the largest corpus: loading with --all-text against loading without it,
+and each of --all-text, --oneline, --count-by and --csv against the default search of the same
+string (--all-text-only runs it alone). Last come the growth figures of growth.py: the matching
+options over hostile shapes of doubling size, with the growth of the search time per doubling.
 
 With a folder of TEI plays (--tei; by default the corpus beside the project, when it is there):
 loading them against the Expat floor on the same files; each search per byte of line text on
@@ -70,7 +72,7 @@ def build():
     sh("cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DPLAYSEARCH_BENCH=ON",
        "-DPLAYSEARCH_TESTS=OFF", stdout=subprocess.DEVNULL)
     sh("cmake", "--build", BUILD, "-j", str(min(4, os.cpu_count() or 1)), "--target", "playsearch",
-       "make_corpus", "expat_floor", "search_floor", stdout=subprocess.DEVNULL)
+       "make_corpus", "expat_floor", "search_floor", "all_text_bench", stdout=subprocess.DEVNULL)
 
 
 def binary(name):
@@ -354,6 +356,8 @@ def main():
                         help="measure only the growth over the hostile shapes of growth.py")
     parser.add_argument("--no-growth", action="store_true",
                         help="leave out the growth over the hostile shapes")
+    parser.add_argument("--all-text-only", action="store_true",
+                        help="measure only all_text_bench on the largest corpus of --plays")
     args = parser.parse_args()
     import growth  # which takes its helpers from here
     workers = [int(n) for n in args.jobs.split(",") if n]
@@ -375,6 +379,10 @@ def main():
         return
     if args.growth_only:
         growth.report(growth.measure(binary("playsearch"), min(args.runs, 3), 10.0, inputs))
+        shutil.rmtree(inputs)
+        return
+    if args.all_text_only:
+        all_text(corpus(largest, args.workdir), args.runs)
         shutil.rmtree(inputs)
         return
     if args.jobs_only:
@@ -479,6 +487,7 @@ def main():
                                                  r["hostile_per_mb"] / mean))
     if jobs_times is not None:
         print_jobs("%d plays" % largest, workers, jobs_times)
+    all_text(corpus(largest, args.workdir), args.runs)
     if growth_rows is not None:
         growth.report(growth_rows)
     if os.path.isdir(args.tei):

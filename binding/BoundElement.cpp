@@ -52,11 +52,26 @@ BoundElement::~BoundElement() {
 }
 
 void BoundElement::destroy(BoundElement* element) {
-    if (element == nullptr) return;
-    // Every element type has the base's size (see createChild), so the base's size is the block's.
-    DocumentStorage& storage = element->documentContext().storage();
-    element->~BoundElement();
-    storage.release(element, sizeof(BoundElement));
+    while (element != nullptr) {
+        // A chain of kept instances (each the single child of the one that replaced it) goes one
+        // at a time, so that its length costs no stack: the earlier one is taken out first, and
+        // finds its context where the later one did.
+        BoundElement* earlier = nullptr;
+        if (element->childrenHeld != 0 && element->keepsReplacedInstance()) {
+            earlier = element->held.children[0];
+            element->held.children[0] = nullptr;
+            if (earlier != nullptr) {
+                earlier->topOfTree = element->topOfTree;
+                earlier->up = element->up;
+            }
+        }
+        // Every element type has the base's size (see createChild), so the base's size is the
+        // block's.
+        DocumentStorage& storage = element->documentContext().storage();
+        element->~BoundElement();
+        storage.release(element, sizeof(BoundElement));
+        element = earlier;
+    }
 }
 
 inline std::uint32_t BoundElement::heldBytes() const {
@@ -88,6 +103,8 @@ BoundElement* BoundElement::createSingleChild() { return nullptr; }
 
 BoundElement* BoundElement::createRepeatedChild() { return nullptr; }
 
+BoundElement* BoundElement::createSideChild(const char* /*name*/) { return nullptr; }
+
 BoundElement* BoundElement::openChild(const char* name) {
     if (skipping()) {
         if (skipDepth < deepestSkip) ++skipDepth;
@@ -116,15 +133,35 @@ BoundElement* BoundElement::openChild(const char* name) {
             skipDepth = 1;
             return this;
         }
-        if (held.children[0] != nullptr) {
+        if (held.children[0] != nullptr && !keepReplaced(child, held.children[0])) {
             warnAboutSingleChild("duplicate", ", ignoring previous instance.");
             destroy(held.children[0]);
         }
         held.children[0] = child;
         return child;
     }
+    if (name != nullptr) {
+        BoundElement* side = createSideChild(name);
+        if (side != nullptr) {
+            if (documentContext().keepSideElement(side, repeatedCount())) return side;
+            destroy(side);
+            documentContext().noteDrop();
+        }
+    }
     skipDepth = 1;
     return this;
+}
+
+bool BoundElement::keepReplaced(BoundElement* child, BoundElement* replaced) const {
+    if (!child->keepsReplacedInstance()) return false;
+    if (!child->reserveChildSlots(1)) {
+        // The earlier instance is lost as a duplicate would be, and the tree says so.
+        documentContext().noteDrop();
+        return false;
+    }
+    child->held.children[0] = replaced;
+    replaced->up.parent = child;
+    return true;
 }
 
 BoundElement* BoundElement::closeElement() {

@@ -55,6 +55,15 @@ public:
     virtual BoundElement* createSingleChild();
     /// The same for the repeated child type.
     virtual BoundElement* createRepeatedChild();
+    /// A child for a start tag `name` that is neither the single nor the repeated child type's,
+    /// held beside the tree rather than in it (DocumentContext::sideElements); none, as in the
+    /// base, skips the element with its subtree. Made like the other children; `name` is read
+    /// only during the call.
+    virtual BoundElement* createSideChild(const char* name);
+    /// Whether an instance made as a single child keeps the instance it replaces as its own
+    /// single child instead of destroying it (without a duplicate warning): a chain of every
+    /// instance, the last first. Asked of the new instance; the base keeps none.
+    virtual bool keepsReplacedInstance() const { return false; }
 
     /// A start tag: returns the element that is current from now on, the new child or this
     /// element (skipping); never none. `name` is read only during the call.
@@ -193,6 +202,9 @@ private:
         }
     }
     bool reserveChildSlots(std::int32_t slots);
+    /// Hands `replaced`, the single child that `child` replaces, to `child` where its type keeps
+    /// such instances; false when it is to be destroyed instead.
+    bool keepReplaced(BoundElement* child, BoundElement* replaced) const;
     /// The bytes the text's room holds: the text and the zero byte behind it.
     std::uint32_t heldBytes() const;
     /// The text's room, which follows from the bytes it holds and its form (see TextRoom.h).

@@ -1,5 +1,6 @@
 // fuzz_load: arbitrary bytes through the stream parser into a document builder, then the tree
-// walked with every accessor and searched for strings taken from the input.
+// walked with every accessor and searched for strings taken from the input, with all the text
+// bound and searched or not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,14 +28,16 @@ std::FILE* sink() {
 // Reads every byte an accessor hands out, so that a text without its zero byte or a dangling
 // child shows up under the sanitizers.
 std::size_t touch(const BoundElement* element, int depth) {
-    if (element == nullptr) return 0;
-    std::size_t sum = std::strlen(element->elementName());
-    if (element->text() != nullptr) sum += std::strlen(element->text());
-    if (element->text() != nullptr && element->textSize() > 0)
-        sum += element->text()[element->textSize() - 1] == '\0' ? 1 : 0;
-    sum += touch(element->singleChild(), depth + 1);
-    for (std::int32_t i = -1; i <= element->repeatedCount(); ++i)
-        sum += touch(element->repeatedAt(i), depth + 1);
+    std::size_t sum = 0;
+    // A chain of single children (every speaker of a speech) is walked, not recursed into.
+    for (; element != nullptr; element = element->singleChild()) {
+        sum += std::strlen(element->elementName());
+        if (element->text() != nullptr) sum += std::strlen(element->text());
+        if (element->text() != nullptr && element->textSize() > 0)
+            sum += element->text()[element->textSize() - 1] == '\0' ? 1 : 0;
+        for (std::int32_t i = -1; i <= element->repeatedCount(); ++i)
+            sum += touch(element->repeatedAt(i), depth + 1);
+    }
     return sum;
 }
 
@@ -78,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Warnings on, so that their formatting and location trails run too.
     DocumentBuilder* builder = new DocumentBuilder(sink());
+    // Bit 4 of the first byte binds and searches all the text, side elements too.
+    const bool allText = (data[0] & 16) != 0;
+    builder->bindAllText(allText);
     {
         XmlStreamParser parser(builder, (data[0] & 8) == 0);
         char* errorText = nullptr;
@@ -88,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // The tree is read whether or not the parse succeeded: a partial tree must be safe too.
         touch(builder->play(), 0);
+        if (builder->play() != nullptr) {
+            const DocumentContext& context = builder->play()->documentContext();
+            for (std::int32_t i = 0; i < context.sideCount(); ++i)
+                touch(context.sideElements()[i].element, 0);
+        }
         touchNumbers(*builder);
 
         // Search strings: a few runs of the input itself, one per line of a small script.
@@ -102,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::FILE* input = fmemopen(script, used > 0 ? used : 1, "r");
         if (input != nullptr) {
             const DocumentBuilder* documents[] = {builder, nullptr, builder};
-            SearchSession session(documents, 3, input, sink());
+            MatchOptions options;
+            options.allText = allText;
+            SearchSession session(documents, 3, input, sink(), options);
             session.run();
             std::fclose(input);
         }

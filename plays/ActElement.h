@@ -10,7 +10,8 @@
 #include "plays/TitleElement.h"
 
 /// The element "ACT". Holds a single TitleElement and repeated SceneElements; every other child
-/// element is skipped.
+/// element is skipped, but in a tree that binds all text its prologue and epilogue are side
+/// elements, made as scenes.
 class ActElement final : public BoundElement {
 public:
     ActElement(BoundElement* parent, DocumentContext* context) : BoundElement(parent, context) {}
@@ -22,6 +23,11 @@ public:
     BoundElement* createSingleChild() override { return createChild<TitleElement>(this); }
     BoundElement* createRepeatedChild() override { return createChild<SceneElement>(this); }
     const char* singleChildName() override { return TitleElement::tagName(); }
+    BoundElement* createSideChild(const char* name) override {
+        if (!documentContext().allTextBound() || !SceneElement::madeForPassage(name))
+            return nullptr;
+        return createChild<SceneElement>(this);
+    }
     const char* repeatedChildName() override { return SceneElement::tagName(); }
 
     TitleElement* singleChild() const { return singleChildAs<TitleElement>(this); }

@@ -28,7 +28,11 @@ DocumentBuilder::~DocumentBuilder() {
     // chunks about to go is the larger part of a teardown. On the general heap each block is its
     // own, and the tree goes element by element, so that memory checkers still see every element
     // release what it owns.
-    if (!storage.pooled()) BoundElement::destroy(root);
+    if (!storage.pooled()) {
+        // Side elements find their context through their parents: they go first.
+        context.releaseSideElements();
+        BoundElement::destroy(root);
+    }
     delete mapper;
 }
 
@@ -58,7 +62,7 @@ void DocumentBuilder::startDocument(const char* name, const char** attributes) {
     // ACT), which a mapped document does not have: its acts, scenes and speakers may be absent
     // by its rules, so the tree it is mapped into keeps silent.
     context.setDiagnostics(nullptr);
-    mapper = new (std::nothrow) VocabularyMapper(*vocabulary, *this);
+    mapper = new (std::nothrow) VocabularyMapper(*vocabulary, *this, context.allTextBound());
     if (mapper == nullptr) {
         // Without the mapping nothing of the document binds, and the tree says so.
         context.noteDrop();

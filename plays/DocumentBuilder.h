@@ -42,6 +42,11 @@ public:
     DocumentBuilder(const DocumentBuilder&) = delete;
     DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
+    /// Binds every text of the document that the element types know of, not only the verse
+    /// lines' tree: prologues, epilogues, inductions and stage directions, as side elements of
+    /// the tree (DocumentContext::sideElements). Off by default; set it before the first event.
+    void bindAllText(bool all) { context.bindAllText(all); }
+
     /// Whether the elements that have child types keep their own character data (the white
     /// space between their children): kept unless turned off, before the first event. Nothing
     /// that reads a play needs that text, and without it a run of white space costs nothing.

@@ -7,10 +7,12 @@
 #include "binding/BoundElement.h"
 #include "binding/TypedChildren.h"
 #include "plays/ActElement.h"
+#include "plays/SceneElement.h"
 #include "plays/TitleElement.h"
 
 /// The element "PLAY". Holds a single TitleElement and repeated ActElements; every other child
-/// element is skipped.
+/// element is skipped, but in a tree that binds all text its prologue, epilogue and induction
+/// are side elements, made as scenes.
 class PlayElement final : public BoundElement {
 public:
     PlayElement(BoundElement* parent, DocumentContext* context) : BoundElement(parent, context) {}
@@ -22,6 +24,11 @@ public:
     BoundElement* createSingleChild() override { return createChild<TitleElement>(this); }
     BoundElement* createRepeatedChild() override { return createChild<ActElement>(this); }
     const char* singleChildName() override { return TitleElement::tagName(); }
+    BoundElement* createSideChild(const char* name) override {
+        if (!documentContext().allTextBound() || !SceneElement::madeForPassage(name))
+            return nullptr;
+        return createChild<SceneElement>(this);
+    }
     const char* repeatedChildName() override { return ActElement::tagName(); }
 
     TitleElement* singleChild() const { return singleChildAs<TitleElement>(this); }

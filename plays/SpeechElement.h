@@ -8,9 +8,11 @@
 #include "binding/TypedChildren.h"
 #include "plays/LineElement.h"
 #include "plays/SpeakerElement.h"
+#include "plays/StageDirectionElement.h"
 
-/// The element "SPEECH". Holds a single SpeakerElement and repeated LineElements; every other child
-/// element is skipped.
+/// The element "SPEECH". Holds a single SpeakerElement (the last of its speakers, which holds the
+/// others) and repeated LineElements; in a tree that binds all text, its stage directions are side
+/// elements. Every other child element is skipped.
 class SpeechElement final : public BoundElement {
 public:
     SpeechElement(BoundElement* parent, DocumentContext* context) : BoundElement(parent, context) {}
@@ -23,6 +25,11 @@ public:
     BoundElement* createRepeatedChild() override { return createChild<LineElement>(this); }
     const char* singleChildName() override { return SpeakerElement::tagName(); }
     const char* repeatedChildName() override { return LineElement::tagName(); }
+    BoundElement* createSideChild(const char* name) override {
+        if (!documentContext().allTextBound() || !StageDirectionElement::madeFor(name))
+            return nullptr;
+        return createChild<StageDirectionElement>(this);
+    }
 
     SpeakerElement* singleChild() const { return singleChildAs<SpeakerElement>(this); }
     std::int32_t repeatedCount() const { return BoundElement::repeatedCount(); }

@@ -27,7 +27,7 @@ const VocabularyName teiNames[] = {
     {"p", ElementRole::proseBlock},
     {"ab", ElementRole::proseBlock},
     {"lb", ElementRole::lineBreak},
-    {"stage", ElementRole::unspoken},
+    {"stage", ElementRole::stageDirection},
     {"note", ElementRole::unspoken},
     {"figDesc", ElementRole::unspoken},
 };

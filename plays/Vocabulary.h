@@ -23,7 +23,10 @@ enum class ElementRole : std::uint8_t {
     verseLine,       ///< a line of verse, with the edition's number
     proseBlock,      ///< prose, cut into its printed lines by line breaks
     lineBreak,       ///< a milestone that begins a printed line, with the edition's number
-    unspoken,        ///< a stage direction or a note: its text is no one's
+    unspoken,        ///< a note or the like: its text is no one's
+    /// a stage direction: no one's text either, but with all text bound one of the play's stage
+    /// directions where it stands directly in a speech
+    stageDirection,
 };
 
 /// One name of a vocabulary and its role.

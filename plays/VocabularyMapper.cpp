@@ -11,6 +11,7 @@
 #include "plays/SceneElement.h"
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
+#include "plays/StageDirectionElement.h"
 #include "plays/TitleElement.h"
 
 namespace {
@@ -46,8 +47,8 @@ std::uint32_t runSeed(const void* owner) {
 
 }  // namespace
 
-VocabularyMapper::VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink)
-    : vocabulary(vocabulary), sink(sink), hashSeed(runSeed(this)) {}
+VocabularyMapper::VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink, bool allText)
+    : vocabulary(vocabulary), sink(sink), hashSeed(runSeed(this)), allText(allText) {}
 
 void VocabularyMapper::keep(bool kept) {
     if (!kept) sink.noteDrop();
@@ -243,6 +244,15 @@ ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
         speechAt >= 0 && static_cast<std::size_t>(speechAt) + 2 == open.size();
     // Inside a text being collected, or one left out, only the end of that text counts.
     if (silent) return ElementRole::other;
+    if (role == ElementRole::stageDirection) {
+        // Only where nothing is being gathered, so that no line's text is cut by it.
+        if (allText && speechAt >= 0 && collecting == Collecting::nothing && gathering == nullptr) {
+            flags |= collects;
+            beginCollecting(Collecting::stage, stageText);
+            return role;
+        }
+        role = ElementRole::unspoken;
+    }
     if (role == ElementRole::unspoken) {
         silent = true;
         flags |= silences;
@@ -458,6 +468,13 @@ void VocabularyMapper::endCollecting() {
             sink.closeElement();
             speakerText.clear();
             break;
+        case Collecting::stage:
+            sink.openElement(StageDirectionElement::tagName());
+            if (!stageText.empty())
+                sink.appendText(stageText.data(), static_cast<std::int32_t>(stageText.size()));
+            sink.closeElement();
+            stageText.clear();
+            break;
         case Collecting::nothing:
             break;
     }
@@ -558,6 +575,7 @@ void VocabularyMapper::release() {
     titleText.release();
     bestTitle.release();
     speakerText.release();
+    stageText.release();
     citation.release();
     lineText.release();
     gathering = nullptr;

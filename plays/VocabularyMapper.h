@@ -57,7 +57,9 @@ protected:
 /// Every event costs constant time (for text, time linear in its bytes), whatever the nesting.
 class VocabularyMapper {
 public:
-    VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink);
+    /// With `allText`, a stage direction that stands in a speech, outside its lines and its
+    /// speaker, is handed on as a STAGEDIR of the speech; else, like a note, it is left out.
+    VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink, bool allText = false);
     VocabularyMapper(const VocabularyMapper&) = delete;
     VocabularyMapper& operator=(const VocabularyMapper&) = delete;
 
@@ -74,7 +76,7 @@ private:
         collects = 2,   ///< began the text being collected
         holdsLine = 4,  ///< a verseLine or proseBlock of the speech
     };
-    enum class Collecting : std::uint8_t { nothing, title, heading, speaker };
+    enum class Collecting : std::uint8_t { nothing, title, heading, speaker, stage };
     /// One open element.
     struct Open {
         ElementRole role;
@@ -170,6 +172,8 @@ private:
     long speechAt = -1;  ///< Index of the open speech in `open`, or -1.
     bool speakerTaken = false;
     FlatList<char> speakerText;
+    FlatList<char> stageText;  ///< The stage direction being read, with all text.
+    bool allText;
     int holders = 0;  ///< Open verseLines and proseBlocks of the speech.
     bool pieceOpen = false;
     bool pieceCited = false;

@@ -15,6 +15,9 @@ struct MatchOptions {
     /// Only speeches whose speaker text equals one of these, compared with ignoreCase and
     /// ignoreAccents as set; none: every speech.
     std::vector<std::string> speakers;
+    /// Also the lines of prologues, epilogues and inductions and the stage directions, of plays
+    /// bound with all their text (AllTextSearch).
+    bool allText = false;
 
     /// Whether the lines are searched in a folded or joined copy rather than as they lie.
     bool needsCopy() const { return ignoreCase || ignoreAccents || acrossLines; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/AllTextSearch.h"
 #include "search/FoundLine.h"
 #include "search/LineMap.h"
 #include "search/MatchOptions.h"
@@ -34,6 +35,10 @@ public:
         const LineMap* map;    ///< none, or not built: no map
         const TextCopy* copy;  ///< none, or not built: no copy
         bool inPlace;
+        /// With all text (MatchOptions::allText), the search of the play's side elements too,
+        /// and the play's slot, by which it keeps their places; none: the tree alone.
+        AllTextSearch* allText = nullptr;
+        int slot = -1;
     };
 
     /// The search for the `length` bytes of `string` under `options`. None for a regular
@@ -54,7 +59,7 @@ public:
     /// Whether some line may be found at all.
     bool findsAnything() const { return matcher != nullptr; }
     /// Whether its plays are best searched in copies of their texts (folded or joined).
-    bool wantsCopies() const { return findsAnything() && options.needsCopy(); }
+    bool wantsCopies() const { return findsAnything() && options.needsCopy() && !options.allText; }
     /// Whether `play`, searched under `options`, needs no copy for folding: all ASCII, with
     /// lines not joined.
     static bool searchedInPlace(const MatchOptions& options, const PlayElement* play);
@@ -106,10 +111,16 @@ bool Search::searchPlay(const PlayTexts& texts, const SpeakerFilter* filter, Fou
         line.spanCount = wantSpans ? spans.size() : 0;
         line.contextBegin = hit.lineIndex;
         line.contextEnd = hit.lineIndex;
-        if (contextLines >= 0) placeContext(line);
+        // A stage direction stands in no speech's lines: it has no context.
+        if (contextLines >= 0 && !hit.stage && hit.speech != nullptr) placeContext(line);
         return found(line);
     };
     const bool mapped = texts.map != nullptr && texts.map->built();
+    // All text: the tree through its map, or walked, and what stands beside it.
+    if (options.allText && texts.allText != nullptr) {
+        return texts.allText->run(texts.play, texts.slot, mapped ? texts.map : nullptr, *matcher,
+                                  wanted, hand);
+    }
     if (!options.needsCopy()) {
         return mapped ? texts.map->forEachHit(*matcher, filter, hand, wanted)
                       : LineMap::walk(texts.play, *matcher, filter, hand, wanted);

@@ -51,9 +51,15 @@ bool SpeakerFilter::set(const std::vector<std::string>& given, const TextFolder&
 
 bool SpeakerFilter::accepts(const SpeechElement* speech) const {
     if (names.empty()) return true;
-    const SpeakerElement* speaker = speech != nullptr ? speech->singleChild() : nullptr;
-    if (speaker == nullptr || speaker->text() == nullptr) return false;
-    const char* text = speaker->text();
+    for (const SpeakerElement* speaker = speech != nullptr ? speech->singleChild() : nullptr;
+         speaker != nullptr; speaker = speaker->earlier()) {
+        if (speaker->text() != nullptr && named(speaker->text())) return true;
+    }
+    return false;
+}
+
+bool SpeakerFilter::named(const char* speakerText) const {
+    const char* text = speakerText;
     std::size_t length = std::strlen(text);
     // Most speakers are written evenly already, and cost no copy.
     if (unevenSpace(text, length)) {

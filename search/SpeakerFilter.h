@@ -9,7 +9,7 @@
 
 class SpeechElement;
 
-/// Accepts a speech whose speaker text equals one of the names, both folded by the same
+/// Accepts a speech one of whose speakers' text equals one of the names, both folded by the same
 /// TextFolder (any case with -i, any accents with -a); the whole text is compared, except that
 /// in both the white space at either end is dropped and each inner run of it is one space (XML's
 /// white space: space, tab, CR, LF), so that `HAMLET ` and a speaker written over two lines
@@ -24,6 +24,9 @@ public:
     bool accepts(const SpeechElement* speech) const;
 
 private:
+    /// Whether the zero-terminated `speakerText` is one of the names.
+    bool named(const char* speakerText) const;
+
     std::vector<std::string> names;  ///< folded
     const TextFolder* folder = nullptr;
     mutable HeapArray<char> scratch;

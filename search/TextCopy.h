@@ -58,6 +58,17 @@ public:
     /// Copies the lines of `speech` alone, as build lays them (the only speech, index 0).
     bool buildSpeech(const SpeechElement* speech, const TextFolder& textFolder, bool joinLines);
     bool built() const { return isBuilt; }
+    /// Calls `found` with the index of each line found in the speech that buildSpeech copied,
+    /// in order, with its spans in `spans` where asked, as forEachHit finds them; stops at the
+    /// first call that gives false and then gives false.
+    template <typename Found>
+    bool forEachLine(const Matcher& matcher, Scratch& scratch, std::vector<MatchSpan>* spans,
+                     Found&& found) const {
+        return eachFound(matcher, nullptr, scratch, spans,
+                         [&](std::uint32_t /*speech*/, std::uint32_t line) {
+                             return found(static_cast<int>(line));
+                         });
+    }
     /// Whether every line text of `play` is ASCII: folded, such text changes only in case,
     /// which the matchers of folded strings take in their stride, so it needs no copy unless
     /// its lines are joined.

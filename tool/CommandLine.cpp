@@ -60,6 +60,24 @@ bool readContext(const char* text, int& lines) {
     return true;
 }
 
+/// "play", "act", "scene" or "speaker".
+bool readCountBy(const char* what, OutputOptions::CountBy& by) {
+    const struct {
+        const char* name;
+        OutputOptions::CountBy by;
+    } groups[] = {{"play", OutputOptions::CountBy::play},
+                  {"act", OutputOptions::CountBy::act},
+                  {"scene", OutputOptions::CountBy::scene},
+                  {"speaker", OutputOptions::CountBy::speaker}};
+    for (const auto& group : groups) {
+        if (std::strcmp(what, group.name) == 0) {
+            by = group.by;
+            return true;
+        }
+    }
+    return false;
+}
+
 /// WHEN of --color and --pager: "never", "auto" or "always", each one of the field's values.
 template <typename When>
 bool readWhen(const char* text, When& field, When never, When automatic, When always) {
@@ -177,6 +195,17 @@ const Row rows[] = {
      "a speech's lines as one text, each line end one space; a line is found when a match "
      "covers any of its bytes",
      "\"question: Whether\" finds both lines"},
+    {"all-text", nullptr, 0, Value::none, nullptr,
+     [](const char*, Options& options) {
+         options.match.allText = true;
+         options.output.allText = true;
+         return true;
+     },
+     nullptr, nullptr,
+     "also the lines of prologues, epilogues and inductions (scenes numbered after the act's "
+     "own, or in act 0) and the stage directions (speaker \"(stage direction)\"); a report "
+     "names every speaker of a speech",
+     "--all-text -e Enter"},
 
     {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
      "Where the search strings come from, and what is written:", nullptr},
@@ -205,6 +234,22 @@ const Row rows[] = {
      "only the number of lines found, one line a search string (with --json "
      "{\"search\":S,\"count\":N})",
      "-c -e wind"},
+    {"csv", nullptr, 0, Value::none, nullptr, setOutput<&OutputOptions::csv>, nullptr, nullptr,
+     "the --json fields as CSV rows (RFC 4180, UTF-8) after a header row, instead of the "
+     "reports; a prompt goes where it goes with --json",
+     "--csv -e wind > wind.csv"},
+    {"count-by", nullptr, 0, Value::required, "WHAT",
+     [](const char* value, Options& options) { return readCountBy(value, options.output.countBy); },
+     "invalid argument '", "' for '--count-by' (play, act, scene or speaker)",
+     "instead of the reports, the lines found in each play, act or scene that has any, in "
+     "document order, or by each speaker, most first: COUNT<TAB>PLAY 1, ACT 2: TITLE (with "
+     "--json {\"search\":S,\"play\":{...},\"count\":N})",
+     "--count-by=speaker -e love"},
+    {"oneline", nullptr, 0, Value::none, nullptr, setOutput<&OutputOptions::oneLine>, nullptr,
+     nullptr,
+     "one row a found line instead of the reports: PATH:ACT.SCENE.LINE:SPEAKER: TEXT, LINE "
+     "its number in the scene (context rows: - after LINE)",
+     "--oneline -e wind | sort"},
     {"context", nullptr, 'C', Value::required, "N",
      [](const char* value, Options& options) { return readContext(value, options.output.context); },
      "invalid context length '", "' (a number of lines, 0 or more)",

@@ -122,6 +122,7 @@ void DocumentTable::parseFile(int slot, const char* path, char* chunk, ChunkSour
         return;
     }
     slots[slot] = document;
+    document->bindAllText(allText);
     // The search reads only the texts of titles, speakers and lines.
     document->keepContainerText(false);
 

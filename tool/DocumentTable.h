@@ -53,6 +53,9 @@ public:
     /// thread it returns at once. The held worker's document is left to the end of the process.
     static void holdWorkerOutOfMemory();
 
+    /// Binds every text of the documents loaded from now on (DocumentBuilder::bindAllText).
+    void bindAllText(bool all) { allText = all; }
+
     int slotCount() const { return count; }
     /// The slots themselves, slotCount() of them (none when there are no paths).
     const DocumentBuilder* const* slotArray() const { return slots; }
@@ -94,6 +97,7 @@ private:
     /// Owned, one per slot (LineMap::newArray); none when their block could not be had.
     LineMap* maps = nullptr;
     int count = 0;
+    bool allText = false;
     bool progress = true;
     bool bindingWarnings = false;
     bool noPlayNotes = false;

@@ -255,6 +255,19 @@ int SearchSession::searchPlays(const char* searchString, std::size_t length, boo
             texts.copy = copies != nullptr ? &copies[slot] : nullptr;
             texts.inPlace = inPlace != nullptr && inPlace[slot];
         }
+        if (options.allText) {
+            // One for the session, so that the side elements' places are found once a play.
+            if (allText == nullptr) {
+                allText.reset(new (std::nothrow) AllTextSearch(
+                    folder, options.acrossLines, speakers.active() ? &speakers : nullptr));
+            }
+            if (allText == nullptr) {
+                end = Ending::outOfMemory;
+                return endSearch(occurrence, playsFound, false);
+            }
+            texts.allText = allText.get();
+            texts.slot = d;
+        }
         const char* path = paths != nullptr ? paths[d] : nullptr;
         const int foundBefore = occurrence;
         const bool whole = search->searchPlay(texts, filter, [&](FoundLine& line) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/AllTextSearch.h"
 #include "search/MatchOptions.h"
 #include "search/SpeakerFilter.h"
 #include "search/TextCopy.h"
@@ -174,6 +175,8 @@ private:
     /// One per slot, for the searches that need copies; none until the first of them, and none
     /// for good when that array could not be had.
     std::unique_ptr<TextCopy[]> copies;
+    /// The search of all text, made at the first one; none until then.
+    std::unique_ptr<AllTextSearch> allText;
     /// Per slot, with the copies: whether the play is searched in its map instead (all ASCII).
     std::unique_ptr<bool[]> inPlace;
     bool copied = false;

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
         options.recursive ? expanded.paths() : commandLine.paths();
     DocumentTable documents;
     documents.setProgress(!options.quiet);
+    documents.bindAllText(options.match.allText);
     documents.setBindingWarnings(options.warnings);
     // A person is told why a file gave nothing to search; a script reading a pipe sees the bytes
     // it always did, unless it asks.

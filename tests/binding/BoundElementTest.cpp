@@ -360,12 +360,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "<SPEECH><LINE>l</LINE></SPEECH></SCENE></ACT></PLAY>",
                     "Parse warning: no SPEAKER found in SPEECH (was expecting one instance).\n"
                     "location: \nSCENE = S\nACT = A\nPLAY = P\n"},
-        WarningCase{"DuplicateSpeakerWithUntitledScene",
+        WarningCase{"MissingSpeakerWithUntitledScene",
                     "<PLAY><TITLE>P</TITLE><ACT><TITLE></TITLE><SCENE>"
-                    "<SPEECH><SPEAKER>a</SPEAKER><SPEAKER>b</SPEAKER></SPEECH>"
+                    "<SPEECH><LINE>l</LINE></SPEECH>"
                     "<TITLE>S</TITLE></SCENE></ACT></PLAY>",
-                    "Parse warning: duplicate SPEAKER found in SPEECH, ignoring previous "
-                    "instance.\nlocation: \nSCENE = ?\nACT = \nPLAY = P\n"},
+                    "Parse warning: no SPEAKER found in SPEECH (was expecting one "
+                    "instance).\nlocation: \nSCENE = ?\nACT = \nPLAY = P\n"},
+        // A speech spoken by several keeps every speaker: no duplicate.
+        WarningCase{"SeveralSpeakers",
+                    "<PLAY><TITLE>P</TITLE><ACT><TITLE>A</TITLE><SCENE><TITLE>S</TITLE>"
+                    "<SPEECH><SPEAKER>a</SPEAKER><SPEAKER>b</SPEAKER><LINE>l</LINE></SPEECH>"
+                    "</SCENE></ACT></PLAY>",
+                    ""},
         WarningCase{"TopElementNotPlay", "<BOOK><PLAY><ACT/></PLAY></BOOK>", ""}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 

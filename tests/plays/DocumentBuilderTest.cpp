@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "binding/DocumentStorage.h"
@@ -13,6 +15,7 @@
 #include "plays/SceneElement.h"
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
+#include "plays/StageDirectionElement.h"
 #include "plays/TitleElement.h"
 #include "support/ChunkFeeder.h"
 #include "support/ElementScript.h"
@@ -43,6 +46,33 @@ std::string bindStarved(const std::string& document, long starved, bool& dropped
     bool* const noVerdict = nullptr;
     return bind(document, std::size_t{1024}, noVerdict, starved, &dropped);
 }
+
+std::string fixtureText(const char* name) {
+    std::ifstream file(std::string(PLAYSEARCH_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+/// A play bound from `document` in one piece, with all its text or not.
+struct BoundPlay {
+    BoundPlay(const std::string& document, bool allText) : builder(nullptr) {
+        builder.bindAllText(allText);
+        XmlStreamParser parser(&builder, true);
+        char* errorText = nullptr;
+        int errorLine = 0;
+        accepted = parser.parse(document.data(), static_cast<int>(document.size()), true, errorText,
+                                &errorLine);
+        delete[] errorText;
+    }
+    std::string tree() const {
+        std::string out;
+        describeTree(builder.play(), 0, out);
+        return out;
+    }
+    DocumentBuilder builder;
+    bool accepted = false;
+};
 
 }  // namespace
 
@@ -206,4 +236,78 @@ TEST(DocumentBuilder, LineTextsLieBackToBackInDocumentOrder) {
         }
         EXPECT_LE(breaks, 3);
     }
+}
+
+// Every speaker of a speech is kept, the last as the speech's single child holding the earlier.
+TEST(DocumentBuilder, SharedSpeechKeepsEverySpeakerInOrder) {
+    const BoundPlay bound(fixtureText("passages.xml"), false);
+    ASSERT_TRUE(bound.accepted);
+    const SpeechElement* shared = bound.builder.play()->repeatedAt(0)->repeatedAt(0)->repeatedAt(1);
+    ASSERT_NE(shared, nullptr);
+    std::string names;
+    for (const SpeakerElement* speaker = shared->singleChild(); speaker != nullptr;
+         speaker = speaker->earlier()) {
+        names = std::string(speaker->text()) + (names.empty() ? "" : " ") + names;
+    }
+    EXPECT_EQ(names, "ORLA BRAN CAIT");
+    EXPECT_STREQ(shared->singleChild()->text(), "CAIT");
+}
+
+// Without all text the passages and stage directions are skipped as before: the same tree as
+// the document without them, and nothing beside it. With it the tree is still the same, and
+// they stand beside it, each with its parent and the children that parent had before it.
+TEST(DocumentBuilder, AllTextBindsPassagesAndStageDirectionsBesideTheTree) {
+    const std::string document = fixtureText("passages.xml");
+    const BoundPlay plain(document, false);
+    const BoundPlay all(document, true);
+    ASSERT_TRUE(plain.accepted);
+    ASSERT_TRUE(all.accepted);
+    EXPECT_EQ(plain.builder.play()->documentContext().sideCount(), 0);
+    EXPECT_EQ(all.tree(), plain.tree());
+    EXPECT_EQ(plain.tree().find("INDUCT"), std::string::npos);
+
+    const DocumentContext& context = all.builder.play()->documentContext();
+    std::string sides;
+    for (std::int32_t i = 0; i < context.sideCount(); ++i) {
+        const BoundElement* side = context.sideElements()[i].element;
+        const BoundElement* title = side->singleChild();
+        const bool direction = side->repeatedCount() == 0 && title == nullptr &&
+                               std::string(side->elementName()) == "STAGEDIR";
+        const char* text = direction ? side->text() : title != nullptr ? title->text() : nullptr;
+        sides += std::string(side->parentElement()->elementName()) + " " +
+                 std::to_string(context.sideElements()[i].position) + " " + side->elementName() +
+                 " [" + (text != nullptr ? text : "-") + "] " +
+                 std::to_string(side->repeatedCount()) + "\n";
+    }
+    EXPECT_EQ(sides,
+              "PLAY 0 SCENE [INDUCTION] 0\n"
+              "SCENE 0 SCENE [SCENE I. Before the mill.] 1\n"
+              "SCENE 0 STAGEDIR [Enter a Tinker, asleep] 0\n"
+              "SCENE 0 SCENE [SCENE II. The same.] 1\n"
+              "PLAY 0 SCENE [PROLOGUE] 1\n"
+              "SCENE 0 STAGEDIR [Enter Chorus] 0\n"
+              "ACT 0 SCENE [The river speaks] 1\n"
+              "SCENE 0 STAGEDIR [Enter BRAN and ORLA] 0\n"
+              "SPEECH 1 STAGEDIR [Aside] 0\n"
+              "SCENE 1 STAGEDIR [Night falls] 0\n"
+              "SCENE 2 STAGEDIR [Exeunt] 0\n"
+              "ACT 2 SCENE [EPILOGUE] 1\n"
+              "PLAY 1 SCENE [-] 1\n");
+}
+
+// Every speaker is kept, each holding the one before: a speech of very many speakers is bound,
+// read and destroyed element by element (the general heap) without its length costing stack.
+TEST(DocumentBuilder, SpeechOfVeryManySpeakersIsKeptAndReleased) {
+    std::string document = "<PLAY><ACT><SCENE><SPEECH>";
+    const int speakers = 300000;
+    for (int i = 0; i < speakers; ++i) document += "<SPEAKER>S</SPEAKER>";
+    document += "<LINE>l</LINE></SPEECH></SCENE></ACT></PLAY>";
+    const BoundPlay bound(document, false);
+    ASSERT_TRUE(bound.accepted);
+    const SpeechElement* speech = bound.builder.play()->repeatedAt(0)->repeatedAt(0)->repeatedAt(0);
+    int kept = 0;
+    for (const SpeakerElement* speaker = speech->singleChild(); speaker != nullptr;
+         speaker = speaker->earlier())
+        ++kept;
+    EXPECT_EQ(kept, speakers);
 }

@@ -66,7 +66,7 @@ private:
     BoundElement* current;
 };
 
-using Found = std::vector<std::tuple<int, int, int, int, const LineElement*>>;
+using Found = std::vector<std::tuple<int, int, int, int, const BoundElement*>>;
 
 Found viaMap(const LineMap& map, const std::string& needle) {
     Found found;
@@ -325,7 +325,7 @@ TEST(LineMapSearch, SearchFindsTheSameLinesAndSpansEitherWay) {
         ASSERT_TRUE(feedInChunks(parser, xml.data(), xml.size(), 7, errorText, nullptr));
         delete[] errorText;
     }
-    using Lines = std::vector<std::tuple<const LineElement*, std::vector<std::size_t>>>;
+    using Lines = std::vector<std::tuple<const BoundElement*, std::vector<std::size_t>>>;
     const auto found = [](Search& search, const Search::PlayTexts& texts) {
         Lines lines;
         search.searchPlay(texts, nullptr, [&](const FoundLine& line) {

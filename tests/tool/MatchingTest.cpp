@@ -310,17 +310,18 @@ TEST(MatchingOptions, SpeakerWhiteSpaceIsEvened) {
     }
 }
 
-TEST(MatchingOptions, SharedSpeechFiltersByTheSpeakerItsReportShows) {
+TEST(MatchingOptions, SharedSpeechIsFoundByEachOfItsSpeakers) {
     const Plays plays({english});
+    CapturedStream out;
+    SearchSession plain(plays.data(), plays.count(), nullptr, out.get());
+    plain.search("one", 3);
+    // The report still names the last speaker alone.
+    EXPECT_NE(out.contents().find(": SECOND\n"), std::string::npos);
+    EXPECT_EQ(out.contents().find(": FIRST\n"), std::string::npos);
     for (const char* name : {"FIRST", "SECOND"}) {
-        const Searched found = run(plays, withOptions("", {name}), "one");
-        CapturedStream out;
-        SearchSession plain(plays.data(), plays.count(), nullptr, out.get());
-        plain.search("one", 3);
-        const bool shown =
-            out.contents().find(std::string(": ") + name + "\n") != std::string::npos;
-        EXPECT_EQ(found.count, shown ? 1 : 0) << name;
+        EXPECT_EQ(run(plays, withOptions("", {name}), "one").count, 1) << name;
     }
+    EXPECT_EQ(run(plays, withOptions("", {"THIRD"}), "one").count, 0);
 }
 
 TEST(MatchingOptions, AcrossLines) {

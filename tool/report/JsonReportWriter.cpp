@@ -9,15 +9,11 @@
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
+#include "search/AllTextSearch.h"
 #include "search/FoundLine.h"
 #include "tool/report/JsonText.h"
 
 namespace {
-
-/// The text of an element's title or speaker; none where the text report shows "(not found)".
-const char* singleChildText(const BoundElement* child) {
-    return child != nullptr ? child->text() : nullptr;
-}
 
 /// `"KEY":{"number":N,"title":T}` for an act or a scene.
 void appendPart(std::string& out, const char* key, int number, const BoundElement* element) {
@@ -27,7 +23,7 @@ void appendPart(std::string& out, const char* key, int number, const BoundElemen
     out += "\":{\"number\":";
     JsonText::appendNumber(out, number);
     out += ",\"title\":";
-    JsonText::appendString(out, singleChildText(element->singleChild()));
+    JsonText::appendString(out, FoundPlace::singleChildText(element));
     out += '}';
 }
 
@@ -52,16 +48,18 @@ bool JsonReportWriter::found(const FoundLine& line) {
         // A path is any bytes the system allows, not the parser's UTF-8.
         JsonText::appendBytes(playPart, line.path);
         playPart += ",\"title\":";
-        JsonText::appendString(playPart, singleChildText(line.play->singleChild()));
+        JsonText::appendString(playPart, FoundPlace::singleChildText(line.play));
         playPart += '}';
         playOfPart = line.play;
         playNumberOfPart = line.playNumber;
         actOfPart = nullptr;
+        actPartMade = false;
         sceneOfPart = nullptr;
     }
-    if (hit.act != actOfPart) {
+    if (hit.act != actOfPart || !actPartMade) {
         appendPart(actPart, "act", numbers.actNumber(hit.actIndex), hit.act);
         actOfPart = hit.act;
+        actPartMade = true;
     }
     if (hit.scene != sceneOfPart) {
         appendPart(scenePart, "scene", numbers.sceneNumber(hit.actIndex, hit.sceneIndex),
@@ -78,14 +76,32 @@ bool JsonReportWriter::found(const FoundLine& line) {
     JsonText::appendNumber(record,
                            numbers.speechNumber(hit.actIndex, hit.sceneIndex, hit.speechIndex));
     record += ",\"speaker\":";
-    JsonText::appendString(record, singleChildText(hit.speech->singleChild()));
+    JsonText::appendString(
+        record, hit.stage ? FoundPlace::stageSpeaker() : FoundPlace::singleChildText(hit.speech));
+    if (options.allText) {
+        record += ",\"speakers\":[";
+        place.collectSpeakers(hit);
+        for (std::size_t i = 0; i < place.speakerCount(); ++i) {
+            if (i > 0) record += ',';
+            JsonText::appendString(record, place.speakerAt(i));
+        }
+        record += ']';
+    }
     record += "},\"line\":{\"number\":";
     JsonText::appendNumber(record, hit.lineIndex + 1);
+    if (options.allText) {
+        record += ",\"in_scene\":";
+        JsonText::appendNumber(record, AllTextSearch::lineInScene(hit));
+        record += hit.stage ? ",\"kind\":\"stage\"" : ",\"kind\":\"line\"";
+    }
     record += ",\"text\":";
     const char* text = hit.line->text();
     const std::size_t size = std::strlen(text);
     JsonText::appendString(record, text, size);
-    appendCitation(numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex));
+    if (!hit.stage) {
+        appendCitation(
+            numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex));
+    }
     record += ",\"matches\":[";
     for (std::size_t i = 0; i < line.spanCount; ++i) {
         if (i > 0) record += ',';
@@ -96,7 +112,9 @@ bool JsonReportWriter::found(const FoundLine& line) {
         record += ']';
     }
     record += ']';
-    if (options.context >= 0) {
+    if (options.context >= 0 && hit.stage) {
+        record += ",\"before\":[],\"after\":[]";
+    } else if (options.context >= 0) {
         record += ",\"before\":[";
         appendContext(hit, line.contextBegin, hit.lineIndex, numbers);
         record += "],\"after\":[";

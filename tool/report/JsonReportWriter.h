@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plays/PlayNumbering.h"
+#include "tool/report/FoundPlace.h"
 #include "tool/report/OutputOptions.h"
 #include "tool/report/ReportWriter.h"
 
@@ -50,6 +51,8 @@ private:
     const PlayElement* playOfPart = nullptr;
     int playNumberOfPart = 0;
     const ActElement* actOfPart = nullptr;
+    bool actPartMade = false;  ///< Whether actPart is for actOfPart (which may be act 0's none).
+    FoundPlace place;
     const SceneElement* sceneOfPart = nullptr;
     int error = 0;
 };

@@ -6,9 +6,16 @@
 /// writers lay their reports out by it.
 struct OutputOptions {
     enum class Colour { never, always, automatic };
+    enum class CountBy { none, play, act, scene, speaker };
 
-    bool json = false;   ///< JSON Lines instead of the text reports
-    bool count = false;  ///< one count a search string instead of the reports
+    bool json = false;                ///< JSON Lines instead of the text reports
+    bool count = false;               ///< one count a search string instead of the reports
+    CountBy countBy = CountBy::none;  ///< counts by group instead of the reports
+    bool oneLine = false;             ///< one row a found line instead of the reports
+    bool csv = false;                 ///< the JSON fields as CSV rows instead of the reports
+    /// Whether the plays are searched with all their text: the text report then names every
+    /// speaker of a speech, and the JSON tells each line's place in its scene and its kind.
+    bool allText = false;
     /// Lines of the same speech shown before and after each found line; negative when not
     /// asked, and then the JSON has no context arrays at all.
     int context = -1;

@@ -5,17 +5,26 @@
 
 #include "tool/SearchSession.h"
 #include "tool/report/CountReportWriter.h"
+#include "tool/report/CsvReportWriter.h"
+#include "tool/report/GroupCountReportWriter.h"
 #include "tool/report/JsonReportWriter.h"
+#include "tool/report/OneLineReportWriter.h"
 #include "tool/report/TextReportWriter.h"
 
 SearchOutput::SearchOutput(const OutputOptions& options, std::FILE* output, bool colour)
     : options(options) {
     OutputOptions decided = options;
     decided.colour = colour ? OutputOptions::Colour::always : OutputOptions::Colour::never;
-    if (options.count) {
+    if (options.countBy != OutputOptions::CountBy::none) {
+        writer = std::make_unique<GroupCountReportWriter>(output, options.countBy, options.json);
+    } else if (options.count) {
         writer = std::make_unique<CountReportWriter>(output, options.json);
+    } else if (options.csv) {
+        writer = std::make_unique<CsvReportWriter>(output);
     } else if (options.json) {
         writer = std::make_unique<JsonReportWriter>(output, decided);
+    } else if (options.oneLine) {
+        writer = std::make_unique<OneLineReportWriter>(output, decided);
     } else {
         writer = std::make_unique<TextReportWriter>(output, decided);
     }
@@ -27,7 +36,7 @@ void SearchOutput::attach(SearchSession& session, bool inputIsTerminal, std::FIL
     // person at a terminal is asked on standard error, and a script is not asked at all.
     if (options.stringsGiven) {
         session.setPromptStream(nullptr);
-    } else if (options.json) {
+    } else if (options.json || options.csv) {
         session.setPromptStream(inputIsTerminal ? errors : nullptr);
     }
 }

@@ -12,6 +12,7 @@
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
 #include "search/FoundLine.h"
+#include "tool/report/FoundPlace.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const char actRow[] = "ACT";
 const char sceneRow[] = "SCENE";
 const char speechRow[] = "SPEECH";
 const char lineRow[] = "LINE";
+const char stageRow[] = "STAGEDIR";
 const char colourOn[] = "\x1b[1;31m";
 const char colourOff[] = "\x1b[0m";
 
@@ -44,19 +46,36 @@ bool TextReportWriter::write(const FoundLine& line) {
     const PlayNumbering& numbers = line.numbers();
     errno = 0;
     if (std::fprintf(output, "FOUND OCCURANCE number %d:\n", line.occurrence) < 0) return failed();
+    // Act 0 (passages outside the acts) has no element; a stage direction before a scene's
+    // first speech has no speech.
+    const char* speaker = nullptr;
+    if (hit.stage) {
+        speaker = FoundPlace::stageSpeaker();
+    } else if (options.allText && hit.speech != nullptr && hit.speech->singleChild() != nullptr &&
+               hit.speech->singleChild()->earlier() != nullptr) {
+        speakerRow.clear();
+        place.collectSpeakers(hit);
+        place.joinSpeakers(hit, speakerRow);
+        speaker = speakerRow.c_str();
+    } else {
+        speaker = singleChildText(hit.speech != nullptr ? hit.speech->singleChild() : nullptr);
+    }
     const bool written =
         writeRow(playRow, line.playNumber, singleChildText(play->singleChild())) &&
         writeRow(actRow, numbers.actNumber(hit.actIndex),
-                 singleChildText(hit.act->singleChild())) &&
+                 singleChildText(hit.act != nullptr ? hit.act->singleChild() : nullptr)) &&
         writeRow(sceneRow, numbers.sceneNumber(hit.actIndex, hit.sceneIndex),
                  singleChildText(hit.scene->singleChild())) &&
         writeRow(speechRow, numbers.speechNumber(hit.actIndex, hit.sceneIndex, hit.speechIndex),
-                 singleChildText(hit.speech->singleChild()));
+                 speaker);
     if (!written) return false;
-    if (options.context > 0 && !writeContext(hit, line.contextBegin, hit.lineIndex, numbers))
+    // A stage direction stands in no speech's lines, so it has no context rows.
+    if (options.context > 0 && !hit.stage &&
+        !writeContext(hit, line.contextBegin, hit.lineIndex, numbers))
         return false;
     if (!writeLineRow(line)) return false;
-    if (options.context > 0 && !writeContext(hit, hit.lineIndex + 1, line.contextEnd, numbers))
+    if (options.context > 0 && !hit.stage &&
+        !writeContext(hit, hit.lineIndex + 1, line.contextEnd, numbers))
         return false;
     if (std::fputc('\n', output) == EOF) return failed();
     // A block written out earlier may have failed without a call here seeing it.
@@ -96,9 +115,11 @@ bool TextReportWriter::writeText(const char* text, std::size_t size) {
 bool TextReportWriter::writeLineRow(const FoundLine& line) {
     const LineHit& hit = line.hit;
     const char* text = hit.line->text();
-    const char* citation =
-        line.numbers().citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex);
-    if (!writeRowStart(lineRow, hit.lineIndex + 1, ':', citation)) return false;
+    const char* citation = hit.stage ? nullptr
+                                     : line.numbers().citation(hit.actIndex, hit.sceneIndex,
+                                                               hit.speechIndex, hit.lineIndex);
+    if (!writeRowStart(hit.stage ? stageRow : lineRow, hit.lineIndex + 1, ':', citation))
+        return false;
     if (!colour() || line.spans == nullptr)
         return writeText(text, std::strlen(text)) && writeLineEnd();
     const std::size_t size = std::strlen(text);

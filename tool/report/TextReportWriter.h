@@ -3,8 +3,10 @@
 #define PLAYSEARCH_TOOL_REPORT_TEXTREPORTWRITER_H
 
 #include <cstdio>
+#include <string>
 
 #include "plays/PlayNumbering.h"
+#include "tool/report/FoundPlace.h"
 #include "tool/report/OutputOptions.h"
 #include "tool/report/ReportWriter.h"
 
@@ -51,6 +53,8 @@ private:
 
     std::FILE* output;
     OutputOptions options;
+    FoundPlace place;        ///< The speakers of the report being written.
+    std::string speakerRow;  ///< Their row with all text.
     int error = 0;
 };
 

@@ -1,0 +1,38 @@
+// CSV fields: each quoting rule of RFC 4180 once, and the rows they make.
+#include "tool/report/CsvText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(CsvText, EachQuotingRule) {
+    const struct {
+        std::string field;
+        const char* expected;
+    } cases[] = {
+        {"plain words", "plain words"},        // nothing to quote, spaces kept
+        {"", ""},                              // the empty field
+        {"a,b", "\"a,b\""},                    // a comma
+        {"say \"ay\"", "\"say \"\"ay\"\"\""},  // a quote, doubled
+        {"\"", "\"\"\"\""},                    // a quote alone
+        {"one\ntwo", "\"one\ntwo\""},          // a line feed
+        {"one\rtwo", "\"one\rtwo\""},          // a carriage return
+        {" lead, trail ", "\" lead, trail \""},
+        {"été;’tis", "été;’tis"},  // UTF-8 and other punctuation as they are
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        CsvText::appendField(out, c.field.data(), c.field.size(), true);
+        EXPECT_EQ(out, c.expected) << c.field;
+    }
+}
+
+TEST(CsvText, RowsOfFieldsEndInCrLf) {
+    std::string row;
+    CsvText::appendField(row, "x", true);
+    CsvText::appendNumber(row, 12);
+    CsvText::appendField(row, nullptr);
+    CsvText::appendField(row, "a\"b");
+    CsvText::endRow(row);
+    EXPECT_EQ(row, "x,12,,\"a\"\"b\"\r\n");
+}
