@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -382,6 +383,33 @@ TEST(HostileInput, MappedDocumentsInBadShapes) {
             c.failedLine > 0 ? failed(c.name, c.failedLine, c.message) : std::string();
         EXPECT_EQ(result.standardError, parsing(c.name) + failure + parsing("witness.xml"));
         EXPECT_EQ(result.standardOutput, std::to_string(c.count) + "\n1\n");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+// A line's number within its scene, in a scene of many speeches, each found: every row is
+// written, numbered through the scene, in time linear in the hits (counted again for each hit,
+// 300 000 of them take minutes).
+TEST(HostileInput, ManySpeechesOfOneSceneAreNumberedOnce) {
+    const int speeches = 300000;
+    Scratch scratch;
+    scratch.write("speeches.xml",
+                  "<PLAY><TITLE>P</TITLE><ACT><SCENE>" +
+                      repeat("<SPEECH><SPEAKER>S</SPEAKER><LINE>x</LINE></SPEECH>", speeches) +
+                      "</SCENE></ACT></PLAY>\n");
+    for (const char* format : {"--oneline", "--csv"}) {
+        SCOPED_TRACE(format);
+        const ToolResult result =
+            scratch.run({"-q", format, "-e", "x", "speeches.xml", "witness.xml"}, "");
+        const std::string& out = result.standardOutput;
+        const bool oneline = std::string(format) == "--oneline";
+        EXPECT_EQ(static_cast<int>(std::count(out.begin(), out.end(), '\n')),
+                  speeches + (oneline ? 0 : 1));
+        const std::string last =
+            oneline ? "speeches.xml:1.1.300000:S: x\n" : ",300000,S,S,1,300000,line,x,,0-1\r\n";
+        ASSERT_GE(out.size(), last.size());
+        EXPECT_EQ(out.substr(out.size() - last.size()), last);
+        EXPECT_EQ(result.standardError, "");
         EXPECT_EQ(result.status, 0);
     }
 }
