@@ -163,7 +163,9 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
             numberValue = attributes[1];
             continue;
         }
-        if (name[0] != 'x' || std::strncmp(name, "xmlns", 5) != 0) continue;
+        // Byte by byte: most attributes starting so are xml:id, which differs at the fourth.
+        if (name[0] != 'x' || name[1] != 'm' || name[2] != 'l' || name[3] != 'n' || name[4] != 's')
+            continue;
         const bool mapped = std::strcmp(attributes[1], vocabulary.namespaceUri) == 0;
         if (name[5] == '\0') {
             defaultMapped = mapped;
