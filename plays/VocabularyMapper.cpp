@@ -485,9 +485,23 @@ void VocabularyMapper::endCollecting() {
 void VocabularyMapper::beginPiece(const char* number) {
     pieceOpen = true;
     citation.clear();
-    // An empty number is none.
-    pieceCited = number != nullptr && number[0] != '\0';
-    if (pieceCited) keep(citation.append(number, std::strlen(number)));
+    // White space in a number is folded as in the texts, so that a line feed given as a
+    // character reference cannot split a report's row in two; an empty or blank number is none.
+    if (number != nullptr) {
+        bool pending = false;
+        for (const char* at = number; *at != '\0'; ++at) {
+            if (isXmlSpace(*at)) {
+                pending = !citation.empty();
+                continue;
+            }
+            if ((pending && !citation.push(' ')) || !citation.push(*at)) {
+                sink.noteDrop();
+                break;
+            }
+            pending = false;
+        }
+    }
+    pieceCited = !citation.empty();
     lineText.clear();
     gathering = &lineText;
     gatherStart = 0;

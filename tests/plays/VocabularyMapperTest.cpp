@@ -257,6 +257,10 @@ TEST(VocabularyMapper, LinesAreVerseLinesAndThePrintedLinesOfProse) {
          play("<sp><speaker>A</speaker><l n=\"1\"/><l> <stage>s</stage> </l><p><lb n=\"2\"/></p>"
               "<l n=\"3\">x</l></sp>"),
          "title [T]\n0- 0- 1[A] 1[x] @3\n"},
+        {"white space in a number folded as in a text, a blank one none",
+         play("<sp><speaker>A</speaker><l n=\"&#10; 3.1&#13;&#10;64&#9;\">x</l>"
+              "<l n=\"&#10;\">y</l></sp>"),
+         "title [T]\n0- 0- 1[A] 1[x] @3.1 64\n0- 0- 1[A] 2[y]\n"},
         {"text outside lines is nobody's",
          play("<sp><speaker>A</speaker>loose<l>x</l>loose<head>Song</head></sp>"),
          "title [T]\n0- 0- 1[A] 1[x]\n"},
