@@ -25,7 +25,7 @@ enum class ElementRole : std::uint8_t {
     lineBreak,       ///< a milestone that begins a printed line, with the edition's number
     unspoken,        ///< a note or the like: its text is no one's
     /// a stage direction: no one's text either, but with all text bound one of the play's stage
-    /// directions where it stands directly in a speech
+    /// directions, in the speech or the scene it stands in
     stageDirection,
 };
 

@@ -84,10 +84,19 @@ void VocabularyMapper::endElement() {
             speakerTaken = false;
             holders = 0;
             break;
-        case ElementRole::division:
+        case ElementRole::division: {
             headings.truncate(divisions.back().headStart);
             divisions.pop();
+            // What it held back for a speech that never came is left out with it.
+            const auto index = static_cast<std::int32_t>(divisions.size());
+            std::size_t kept = held.size();
+            while (kept > 0 && held[kept - 1].division >= index) --kept;
+            if (kept < held.size()) {
+                heldText.truncate(held[kept].start);
+                held.truncate(kept);
+            }
             break;
+        }
         case ElementRole::body:
             --bodyDepth;
             break;
@@ -179,8 +188,14 @@ ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
     // Inside a text being collected, or one left out, only the end of that text counts.
     if (silent) return ElementRole::other;
     if (role == ElementRole::stageDirection) {
-        // Only where nothing is being gathered, so that no line's text is cut by it.
-        if (allText && speechAt >= 0 && collecting == Collecting::nothing && gathering == nullptr) {
+        // Not inside a title, a heading or a speaker, whose text it would cut; inside a line, the
+        // line's gathering waits until it ends.
+        if (allText && bodyDepth > 0 && collecting == Collecting::nothing) {
+            stageAt = speechAt < 0           ? StageAt::division
+                      : gathering == nullptr ? StageAt::speech
+                                             : StageAt::line;
+            lineGathering = gathering;
+            linePendingSpace = pendingSpace;
             flags |= collects;
             beginCollecting(Collecting::stage, stageText);
             return role;
@@ -282,23 +297,28 @@ bool VocabularyMapper::beginDivision() {
     return false;
 }
 
+void VocabularyMapper::locate(long& actDivision, long& sceneDivision) const {
+    const long count = static_cast<long>(divisions.size());
+    actDivision = -1;
+    sceneDivision = -1;
+    if (count == 0) return;
+    const long innermostAct = divisions[static_cast<std::size_t>(count - 1)].innermostAct;
+    if (innermostAct >= 0) {
+        actDivision = innermostAct;
+        if (count - 1 > innermostAct) sceneDivision = count - 1;
+    } else {
+        sceneDivision = count - 1;
+        if (count >= 2) actDivision = 0;
+    }
+}
+
 void VocabularyMapper::beginSpeech() {
     speechAt = static_cast<long>(open.size()) - 1;
     speakerTaken = false;
     holders = 0;
-    const long count = static_cast<long>(divisions.size());
     long actDivision = -1;
     long sceneDivision = -1;
-    if (count > 0) {
-        const long innermostAct = divisions.back().innermostAct;
-        if (innermostAct >= 0) {
-            actDivision = innermostAct;
-            if (count - 1 > innermostAct) sceneDivision = count - 1;
-        } else {
-            sceneDivision = count - 1;
-            if (count >= 2) actDivision = 0;
-        }
-    }
+    locate(actDivision, sceneDivision);
     int act = 0;
     if (actDivision >= 0) {
         Division& division = divisions[static_cast<std::size_t>(actDivision)];
@@ -321,9 +341,71 @@ void VocabularyMapper::beginSpeech() {
                     : actDivision >= 0 ? divisions[static_cast<std::size_t>(actDivision)].speeches
                                        : speechesOutsideActs;
     openRuns(act, scene, static_cast<int>(actDivision), static_cast<int>(sceneDivision), speeches);
+    // The stage directions before the first speech of its division stand first in its scene.
+    releaseHeld(static_cast<std::int32_t>(divisions.size()) - 1);
     ++speeches;
     sink.openElement(SpeechElement::tagName());
     keep(places.addSpeech());
+}
+
+void VocabularyMapper::endStage() {
+    if (stageText.empty()) return;
+    std::int32_t division = afterLine;
+    if (stageAt == StageAt::speech) {
+        writeStage(stageText.data(), stageText.size());
+        return;
+    }
+    if (stageAt == StageAt::division) {
+        // The division a speech standing here would be placed by, and whether one has been.
+        division = static_cast<std::int32_t>(divisions.size()) - 1;
+        const int speeches = division >= 0 ? divisions[static_cast<std::size_t>(division)].speeches
+                                           : speechesOutsideActs;
+        if (speeches > 0) {
+            long actDivision = -1;
+            long sceneDivision = -1;
+            locate(actDivision, sceneDivision);
+            const int act =
+                actDivision >= 0 ? divisions[static_cast<std::size_t>(actDivision)].actNumber : 0;
+            const int scene = sceneDivision >= 0
+                                  ? divisions[static_cast<std::size_t>(sceneDivision)].sceneNumber
+                                  : 0;
+            openRuns(act, scene, static_cast<int>(actDivision), static_cast<int>(sceneDivision),
+                     speeches);
+            writeStage(stageText.data(), stageText.size());
+            return;
+        }
+    }
+    const auto start = static_cast<std::uint32_t>(heldText.size());
+    if (stageText.size() > UINT32_MAX - start ||
+        !heldText.append(stageText.data(), stageText.size())) {
+        sink.noteDrop();
+        return;
+    }
+    if (!held.push(HeldStage{division, start, static_cast<std::uint32_t>(stageText.size())})) {
+        heldText.truncate(start);
+        sink.noteDrop();
+    }
+}
+
+void VocabularyMapper::releaseHeld(std::int32_t division) {
+    std::size_t first = held.size();
+    while (first > 0 && held[first - 1].division == division) --first;
+    if (first == held.size()) return;
+    for (std::size_t i = first; i < held.size(); ++i)
+        writeStage(heldText.data() + held[i].start, held[i].length);
+    heldText.truncate(held[first].start);
+    held.truncate(first);
+}
+
+void VocabularyMapper::writeStage(const char* text, std::size_t length) {
+    sink.openElement(StageDirectionElement::tagName());
+    // A stage direction passes 2 GB only in a document the element could not hold anyway.
+    if (length > 0x7fffffffu) {
+        length = 0x7fffffffu;
+        sink.noteDrop();
+    }
+    sink.appendText(text, static_cast<std::int32_t>(length));
+    sink.closeElement();
 }
 
 void VocabularyMapper::openRuns(int act, int scene, int actDivision, int sceneDivision,
@@ -403,11 +485,17 @@ void VocabularyMapper::endCollecting() {
             speakerText.clear();
             break;
         case Collecting::stage:
-            sink.openElement(StageDirectionElement::tagName());
-            if (!stageText.empty())
-                sink.appendText(stageText.data(), static_cast<std::int32_t>(stageText.size()));
-            sink.closeElement();
+            endStage();
             stageText.clear();
+            // The line it stood in gathers on, as if it had not been there.
+            if (stageAt == StageAt::line) {
+                collecting = Collecting::nothing;
+                gathering = lineGathering;
+                gatherStart = 0;
+                pendingSpace = linePendingSpace;
+                lineGathering = nullptr;
+                return;
+            }
             break;
         case Collecting::nothing:
             break;
@@ -432,7 +520,11 @@ void VocabularyMapper::endPiece() {
     if (!pieceOpen) return;
     pieceOpen = false;
     gathering = nullptr;
-    if (lineText.empty()) return;
+    if (lineText.empty()) {
+        // No line: what stood in it follows the line before.
+        releaseHeld(afterLine);
+        return;
+    }
     sink.openElement(LineElement::tagName());
     // A line text passes 2 GB only in a document the element could not hold anyway.
     std::size_t size = lineText.size();
@@ -445,6 +537,7 @@ void VocabularyMapper::endPiece() {
     keep(places.addLine(pieceCited ? citation.data() : nullptr,
                         static_cast<std::uint32_t>(citation.size())));
     lineText.clear();
+    releaseHeld(afterLine);
 }
 
 void VocabularyMapper::append(const char* data, std::size_t length) {
@@ -509,6 +602,8 @@ void VocabularyMapper::release() {
     bestTitle.release();
     speakerText.release();
     stageText.release();
+    held.release();
+    heldText.release();
     citation.release();
     lineText.release();
     gathering = nullptr;

@@ -57,8 +57,12 @@ protected:
 /// Every event costs constant time (for text, time linear in its bytes), whatever the nesting.
 class VocabularyMapper {
 public:
-    /// With `allText`, a stage direction that stands in a speech, outside its lines and its
-    /// speaker, is handed on as a STAGEDIR of the speech; else, like a note, it is left out.
+    /// With `allText`, a stage direction is handed on as a STAGEDIR where it stands: in a
+    /// speech, outside its lines and its speaker, as one of the speech's; inside a line, as one of
+    /// the speech's after that line; between speeches, as one of the scene a speech standing
+    /// there would be placed in, after what it follows (held back until that scene has its first
+    /// speech, and left out with its division when that never comes). Without `allText`, like a
+    /// note, it is left out.
     VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink, bool allText = false);
     VocabularyMapper(const VocabularyMapper&) = delete;
     VocabularyMapper& operator=(const VocabularyMapper&) = delete;
@@ -77,6 +81,16 @@ private:
         holdsLine = 4,  ///< a verseLine or proseBlock of the speech
     };
     enum class Collecting : std::uint8_t { nothing, title, heading, speaker, stage };
+    /// Where the stage direction being read stands.
+    enum class StageAt : std::uint8_t { speech, line, division };
+    /// A stage direction read but not yet handed on: after the line being read (`afterLine`), or
+    /// until the division it stands in (its index, -1 for none) holds a speech.
+    struct HeldStage {
+        std::int32_t division;
+        std::uint32_t start;  ///< In heldText.
+        std::uint32_t length;
+    };
+    static constexpr std::int32_t afterLine = INT32_MIN;
     /// One open element.
     struct Open {
         ElementRole role;
@@ -113,6 +127,14 @@ private:
     void undeclare(std::uint32_t count);
 
     void beginSpeech();
+    /// The divisions that are the act and the scene of a speech standing here (-1: none).
+    void locate(long& actDivision, long& sceneDivision) const;
+    /// The stage direction just read, handed on where it stands or held back.
+    void endStage();
+    /// Hands on, in the open scene or speech, the held stage directions of `division`, the last
+    /// ones held.
+    void releaseHeld(std::int32_t division);
+    void writeStage(const char* text, std::size_t length);
     /// False when its entry could not be had: it is then no division.
     bool beginDivision();
     void openRuns(int act, int scene, int actDivision, int sceneDivision, int speechesBefore);
@@ -160,6 +182,12 @@ private:
     bool speakerTaken = false;
     FlatList<char> speakerText;
     FlatList<char> stageText;  ///< The stage direction being read, with all text.
+    StageAt stageAt = StageAt::speech;
+    // The line text's gathering, while a stage direction inside the line is read.
+    FlatList<char>* lineGathering = nullptr;
+    bool linePendingSpace = false;
+    FlatList<HeldStage> held;
+    FlatList<char> heldText;
     bool allText;
     int holders = 0;  ///< Open verseLines and proseBlocks of the speech.
     bool pieceOpen = false;
