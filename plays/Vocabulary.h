@@ -51,6 +51,9 @@ struct Vocabulary {
     const char* const* actTypes;  ///< Division types that make an act, compared in any case.
     std::size_t actTypeCount;
     const char* mainTitleType;  ///< The type of the title that is the play's.
+    /// Of a speech: who speaks it, one reference a speaker, separated by white space; none: no
+    /// such attribute.
+    const char* speakersAttribute;
 
     bool mapped() const { return names != nullptr; }
     /// The role of the element with `localName` (prefix removed) in this vocabulary's namespace.

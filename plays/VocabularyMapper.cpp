@@ -127,6 +127,7 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
                                std::uint32_t& count) {
     typeValue = nullptr;
     numberValue = nullptr;
+    speakersValue = nullptr;
     if (attributes == nullptr) return true;
     for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2) {
         const char* name = attributes[0];
@@ -137,6 +138,11 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
         }
         if (sameName(name, vocabulary.numberAttribute)) {
             numberValue = attributes[1];
+            continue;
+        }
+        if (vocabulary.speakersAttribute != nullptr &&
+            sameName(name, vocabulary.speakersAttribute)) {
+            speakersValue = attributes[1];
             continue;
         }
         if (std::strncmp(name, "xmlns", 5) != 0) continue;
@@ -316,6 +322,13 @@ void VocabularyMapper::beginSpeech() {
     speechAt = static_cast<long>(open.size()) - 1;
     speakerTaken = false;
     holders = 0;
+    speakersNamed = 0;
+    for (const char* at = speakersValue; at != nullptr && *at != '\0';) {
+        while (isXmlSpace(*at)) ++at;
+        if (*at == '\0') break;
+        ++speakersNamed;
+        while (*at != '\0' && !isXmlSpace(*at)) ++at;
+    }
     long actDivision = -1;
     long sceneDivision = -1;
     locate(actDivision, sceneDivision);
@@ -478,10 +491,7 @@ void VocabularyMapper::endCollecting() {
             break;
         }
         case Collecting::speaker:
-            sink.openElement(SpeakerElement::tagName());
-            if (!speakerText.empty())
-                sink.appendText(speakerText.data(), static_cast<std::int32_t>(speakerText.size()));
-            sink.closeElement();
+            writeSpeakers();
             speakerText.clear();
             break;
         case Collecting::stage:
@@ -502,6 +512,67 @@ void VocabularyMapper::endCollecting() {
     }
     collecting = Collecting::nothing;
     gathering = nullptr;
+}
+
+void VocabularyMapper::writeSpeakers() {
+    const char* const text = speakerText.data();
+    const std::size_t size = speakerText.size();
+    // A speaker text passes 2 GB only in a document the element could not hold anyway.
+    const auto write = [this](const char* name, std::size_t length, bool period) {
+        sink.openElement(SpeakerElement::tagName());
+        if (length > 0x7ffffffeu) {
+            length = 0x7ffffffeu;
+            sink.noteDrop();
+        }
+        if (length > 0) sink.appendText(name, static_cast<std::int32_t>(length));
+        if (period) sink.appendText(".", 1);
+        sink.closeElement();
+    };
+    if (speakersNamed < 2 || size == 0) {
+        write(text, size, false);
+        return;
+    }
+    const bool endsInPeriod = text[size - 1] == '.';
+    // Calls `each` with every name that is not blank, trimmed; gives how many there are.
+    const auto names = [text, size](const auto& each) {
+        int count = 0;
+        std::size_t begin = 0;
+        for (std::size_t at = 0; at <= size;) {
+            std::size_t after = 0;  // the separator's length at `at`, 0: none
+            if (at == size) {
+                after = 1;
+            } else if (text[at] == '/' || text[at] == ',' || text[at] == '&') {
+                after = 1;
+            } else if (text[at] == ' ' && at + 4 < size && text[at + 4] == ' ') {
+                const char a = static_cast<char>(text[at + 1] | 0x20);
+                const char n = static_cast<char>(text[at + 2] | 0x20);
+                const char d = static_cast<char>(text[at + 3] | 0x20);
+                if ((a == 'a' || a == 'u') && n == 'n' && d == 'd') after = 5;
+            }
+            if (after == 0) {
+                ++at;
+                continue;
+            }
+            std::size_t first = begin;
+            std::size_t end = at;
+            while (first < end && text[first] == ' ') ++first;
+            while (end > first && text[end - 1] == ' ') --end;
+            if (end > first) {
+                ++count;
+                each(text + first, end - first);
+            }
+            at += after;
+            begin = at;
+        }
+        return count;
+    };
+    if (names([](const char*, std::size_t) {}) != speakersNamed) {
+        write(text, size, false);
+        return;
+    }
+    names([&](const char* name, std::size_t length) {
+        write(name, length, endsInPeriod && name[length - 1] != '.');
+    });
 }
 
 void VocabularyMapper::beginPiece(const char* number) {

@@ -53,6 +53,10 @@ protected:
 ///   is no line.
 /// - Texts (titles, speakers, lines): all text inside, but that of unspoken elements; XML white
 ///   space runs become one space, and the ends are trimmed.
+/// - A speaker text naming several: when the speech's speakers attribute lists N >= 2 speakers
+///   and the text, cut at every `/`, `,`, `&` and word `and` or `und` (any case), holds exactly N
+///   names that are not blank, each name trimmed is a speaker of its own, in order (a `.` that
+///   ends the whole text ends each name); else the text is one speaker.
 ///
 /// Every event costs constant time (for text, time linear in its bytes), whatever the nesting.
 class VocabularyMapper {
@@ -135,6 +139,8 @@ private:
     /// ones held.
     void releaseHeld(std::int32_t division);
     void writeStage(const char* text, std::size_t length);
+    /// The speaker text read, as one speaker or as each of the several it names.
+    void writeSpeakers();
     /// False when its entry could not be had: it is then no division.
     bool beginDivision();
     void openRuns(int act, int scene, int actDivision, int sceneDivision, int speechesBefore);
@@ -161,6 +167,7 @@ private:
     // The type and number attributes of the start tag being read; none without them.
     const char* typeValue = nullptr;
     const char* numberValue = nullptr;
+    const char* speakersValue = nullptr;
 
     // Text being gathered, XML white space folded as it comes.
     FlatList<char>* gathering = nullptr;
@@ -180,6 +187,7 @@ private:
     int bodyDepth = 0;
     long speechAt = -1;  ///< Index of the open speech in `open`, or -1.
     bool speakerTaken = false;
+    int speakersNamed = 0;  ///< By the open speech's speakers attribute.
     FlatList<char> speakerText;
     FlatList<char> stageText;  ///< The stage direction being read, with all text.
     StageAt stageAt = StageAt::speech;

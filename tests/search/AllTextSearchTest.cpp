@@ -179,8 +179,8 @@ TEST(AllTextSearch, TeiStageDirectionsTakeThePlaceOfWhatTheyFollow) {
          "and ",
          {"1.1.1.2/2 FERRYMAN: A toll, a toll, and then the shore.",
           "1.1.1.2/2 (stage direction): Enter Wren and Moss",
-          "1.1.3.1/4 WREN, MOSS and FERRYMAN: Then sing, and row,",
-          "1.1.3.2/5 WREN, MOSS and FERRYMAN: and row again.",
+          "1.1.3.1/4 WREN & MOSS & FERRYMAN: Then sing, and row,",
+          "1.1.3.2/5 WREN & MOSS & FERRYMAN: and row again.",
           "1.2.1.1/1 BOTH: No song is left, and still the river sings."}},
         {true, "", {}, "hand", {"1.1.1.2/2 (stage direction): holding out his hand"}},
         {true, "", {}, "they sing", {"1.1.3.1/4 (stage direction): they sing"}},
@@ -192,10 +192,20 @@ TEST(AllTextSearch, TeiStageDirectionsTakeThePlaceOfWhatTheyFollow) {
         {true, "", {}, "Music", {}},
         {true, "", {}, "dumb show", {}},
         {true, "", {}, "at night", {}},
+        // Each of the names a speaker text gives is a speaker of the speech.
+        {true,
+         "",
+         {"MOSS"},
+         "r",
+         {"1.1.2.1/3 WREN & MOSS: We pay in song, we have no other coin.",
+          "1.1.3.1/4 WREN & MOSS & FERRYMAN: Then sing, and row,",
+          "1.1.3.2/5 WREN & MOSS & FERRYMAN: and row again.",
+          "2.1.1.1/1 MOSS & WREN: Row on, row on, the toll is paid in full."}},
     };
     for (const Case& c : cases) {
         MatchOptions options;
         options.allText = c.allText;
+        options.speakers = c.speakers;
         const DocumentBuilder* documents[] = {c.allText ? all.get() : plain.get()};
         SearchSession session(documents, 1, nullptr, nullptr, options);
         Recorder recorder;
