@@ -1,6 +1,8 @@
 // VocabularyMapper: a mapped document's speeches, lines and titles, written into the play tree.
 #include "plays/VocabularyMapper.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "plays/ActElement.h"
@@ -22,10 +24,31 @@ bool sameName(const char* name, const char* wanted) {
     return name[0] == wanted[0] && std::strcmp(name, wanted) == 0;
 }
 
+// A prefix's hash, mixed with a seed of the run, so that a document cannot choose prefixes that
+// all land on one entry.
+std::uint32_t prefixHash(const char* prefix, std::size_t length, std::uint32_t seed) {
+    std::uint32_t hash = 2166136261u ^ seed;
+    for (std::size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(prefix[i])) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x85ebca6bu;
+    hash ^= hash >> 13;
+    hash *= 0xc2b2ae35u;
+    return hash ^ (hash >> 16);
+}
+
+std::uint32_t runSeed(const void* owner) {
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto place = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(owner));
+    const std::uint64_t mixed = (ticks ^ (place >> 4)) * 0x9e3779b97f4a7c15u;
+    return static_cast<std::uint32_t>(mixed >> 32);
+}
+
 }  // namespace
 
 VocabularyMapper::VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink, bool allText)
-    : vocabulary(vocabulary), sink(sink), allText(allText) {}
+    : vocabulary(vocabulary), sink(sink), hashSeed(runSeed(this)), allText(allText) {}
 
 void VocabularyMapper::keep(bool kept) {
     if (!kept) sink.noteDrop();
@@ -152,13 +175,21 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
         } else if (name[5] == ':' && name[6] != '\0') {
             const std::size_t length = std::strlen(name + 6);
             const auto start = static_cast<std::uint32_t>(prefixBytes.size());
-            if (length > UINT32_MAX - start) return false;
+            if (length > UINT32_MAX - start || declarations.size() >= UINT32_MAX / 2) return false;
             if (!prefixBytes.append(name + 6, length)) return false;
-            if (!declarations.push(
-                    Declaration{start, static_cast<std::uint32_t>(length), mapped})) {
+            if (!roomForDeclaration()) {
                 prefixBytes.truncate(start);
                 return false;
             }
+            const std::size_t slot = slotOf(name + 6, length);
+            const auto index = static_cast<std::uint32_t>(declarations.size());
+            if (!declarations.push(Declaration{start, static_cast<std::uint32_t>(length),
+                                               static_cast<std::uint32_t>(slot), prefixSlots[slot],
+                                               mapped})) {
+                prefixBytes.truncate(start);
+                return false;
+            }
+            prefixSlots[slot] = index + 1;
             ++count;
         }
     }
@@ -168,8 +199,46 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
 void VocabularyMapper::undeclare(std::uint32_t count) {
     if (count == 0) return;
     const std::size_t first = declarations.size() - count;
+    for (std::size_t i = declarations.size(); i > first; --i) {
+        const Declaration& declaration = declarations[i - 1];
+        prefixSlots[declaration.slot] = declaration.shadowed;
+    }
     prefixBytes.truncate(declarations[first].start);
     declarations.truncate(first);
+}
+
+std::size_t VocabularyMapper::slotOf(const char* prefix, std::size_t length) const {
+    const std::size_t mask = prefixSlots.size() - 1;
+    std::size_t slot = prefixHash(prefix, length, hashSeed) & mask;
+    for (;;) {
+        const std::uint32_t entry = prefixSlots[slot];
+        if (entry == 0) return slot;
+        const Declaration& declaration = declarations[entry - 1];
+        if (declaration.length == length &&
+            std::memcmp(prefixBytes.data() + declaration.start, prefix, length) == 0)
+            return slot;
+        slot = (slot + 1) & mask;
+    }
+}
+
+bool VocabularyMapper::roomForDeclaration() {
+    // At most half the entries are taken, so that a probe ends soon.
+    const std::size_t size = prefixSlots.size();
+    if ((declarations.size() + 1) * 2 <= size) return true;
+    const std::size_t grown = size < 16 ? 16 : size * 2;
+    std::uint32_t* entries = prefixSlots.room(grown - size);
+    if (entries == nullptr) return false;
+    prefixSlots.commit(grown - size);
+    std::memset(prefixSlots.data(), 0, grown * sizeof(std::uint32_t));
+    // The declarations in scope again, in the order they began: each finds its entry as it did.
+    for (std::size_t i = 0; i < declarations.size(); ++i) {
+        Declaration& declaration = declarations[i];
+        const std::size_t slot = slotOf(prefixBytes.data() + declaration.start, declaration.length);
+        declaration.slot = static_cast<std::uint32_t>(slot);
+        declaration.shadowed = prefixSlots[slot];
+        prefixSlots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    return true;
 }
 
 ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
@@ -177,13 +246,10 @@ ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const
     if (colon == nullptr) return defaultMapped ? vocabulary.roleOf(name) : ElementRole::other;
     const auto length = static_cast<std::size_t>(colon - name);
     // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
-    for (std::size_t i = declarations.size(); i > 0; --i) {
-        const Declaration& declaration = declarations[i - 1];
-        if (length > 0 && declaration.length == length &&
-            std::memcmp(prefixBytes.data() + declaration.start, name, length) == 0)
-            return declaration.mapped ? vocabulary.roleOf(colon + 1) : ElementRole::other;
-    }
-    return ElementRole::other;
+    if (length == 0 || prefixSlots.empty()) return ElementRole::other;
+    const std::uint32_t entry = prefixSlots[slotOf(name, length)];
+    if (entry == 0) return ElementRole::other;
+    return declarations[entry - 1].mapped ? vocabulary.roleOf(colon + 1) : ElementRole::other;
 }
 
 ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
@@ -667,6 +733,7 @@ void VocabularyMapper::release() {
     open.release();
     declarations.release();
     prefixBytes.release();
+    prefixSlots.release();
     divisions.release();
     headings.release();
     titleText.release();

@@ -106,6 +106,8 @@ private:
     struct Declaration {
         std::uint32_t start;  ///< In prefixBytes.
         std::uint32_t length;
+        std::uint32_t slot;      ///< Its entry in prefixSlots.
+        std::uint32_t shadowed;  ///< What that entry held before it.
         bool mapped;
     };
     /// An open division.
@@ -129,6 +131,11 @@ private:
     /// Follows the namespace declarations among `attributes`, and finds its type and number.
     bool declare(const char* const* attributes, bool& defaultMapped, std::uint32_t& count);
     void undeclare(std::uint32_t count);
+    /// The entry of prefixSlots that holds the prefix's nearest declaration, or the empty one
+    /// where it would go.
+    std::size_t slotOf(const char* prefix, std::size_t length) const;
+    /// Room in prefixSlots for one more declaration; false when it cannot be had.
+    bool roomForDeclaration();
 
     void beginSpeech();
     /// The divisions that are the act and the scene of a speech standing here (-1: none).
@@ -161,6 +168,12 @@ private:
     FlatList<Open> open;
     FlatList<Declaration> declarations;
     FlatList<char> prefixBytes;
+    /// The prefixes in scope, hashed with linear probing: 1 + the index of each one's nearest
+    /// declaration, 0 for an empty entry. Declarations end in the reverse order of their
+    /// beginning, so each one's end puts back what its entry held, and a lookup never walks the
+    /// list.
+    FlatList<std::uint32_t> prefixSlots;
+    std::uint32_t hashSeed;
     FlatList<Division> divisions;
     FlatList<char> headings;      ///< The open divisions' titles, back to back.
     std::uint32_t lostDepth = 0;  ///< Elements open inside one that could not be followed.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "plays/SceneElement.h"
+#include "plays/SpeechElement.h"
 #include "search/AllTextSearch.h"
 #include "search/FoundLine.h"
 #include "search/LineMap.h"
@@ -100,6 +102,12 @@ template <typename Found>
 bool Search::searchPlay(const PlayTexts& texts, const SpeakerFilter* filter, Found&& found) {
     if (matcher == nullptr || texts.play == nullptr) return true;
     std::vector<MatchSpan>* wanted = wantSpans ? &spans : nullptr;
+    // A found line's number within its scene, where the search did not count it: the lines of
+    // the speeches before it are counted on from the last found line (hits come in document
+    // order), so that a scene of many speeches is counted through once, not once a hit.
+    const SceneElement* countedScene = nullptr;
+    int countedSpeeches = 0;
+    int linesBefore = 0;
     const auto hand = [&](const LineHit& hit) {
         FoundLine line;
         line.occurrence = 0;
@@ -107,6 +115,18 @@ bool Search::searchPlay(const PlayTexts& texts, const SpeakerFilter* filter, Fou
         line.path = nullptr;
         line.play = texts.play;
         line.hit = hit;
+        if (hit.inScene == 0 && !hit.stage && hit.scene != nullptr) {
+            if (hit.scene != countedScene || hit.speechIndex < countedSpeeches) {
+                countedScene = hit.scene;
+                countedSpeeches = 0;
+                linesBefore = 0;
+            }
+            for (; countedSpeeches < hit.speechIndex; ++countedSpeeches) {
+                const SpeechElement* before = hit.scene->repeatedAt(countedSpeeches);
+                if (before != nullptr) linesBefore += before->repeatedCount();
+            }
+            line.hit.inScene = linesBefore + hit.lineIndex + 1;
+        }
         line.spans = wantSpans ? spans.data() : nullptr;
         line.spanCount = wantSpans ? spans.size() : 0;
         line.contextBegin = hit.lineIndex;

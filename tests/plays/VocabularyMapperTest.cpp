@@ -98,6 +98,14 @@ void runCases(const Case* cases, std::size_t count) {
 
 const std::string speech = "<sp><speaker>A</speaker><l n=\"9\">x</l></sp>";
 
+/// `count` declarations of prefixes that no name uses.
+std::string manyPrefixes(int count) {
+    std::string declarations;
+    for (int i = 0; i < count; ++i)
+        declarations += " xmlns:p" + std::to_string(i) + "=\"urn:p" + std::to_string(i) + "\"";
+    return declarations;
+}
+
 }  // namespace
 
 TEST(VocabularyMapper, WhichDocumentsAreMapped) {
@@ -123,6 +131,12 @@ TEST(VocabularyMapper, WhichDocumentsAreMapped) {
              "</sp></text></TEI>",
          "title -\n0- 0- 1- 1[b]\n"},
         {"an undeclared prefix", "<t:TEI><t:text/></t:TEI>", "no play"},
+        // Enough prefixes at once that their table grows while the inner ones are in scope.
+        {"a prefix redeclared at depth",
+         "<t:TEI xmlns:t=\"" + ns + "\"><t:text><t:sp><t:speaker>A</t:speaker><x " +
+             manyPrefixes(40) + " xmlns:t=\"urn:other\"><t:l>no</t:l><y xmlns:t=\"" + ns +
+             "\"><t:l>deep</t:l></y><t:l>no</t:l></x><t:l>back</t:l></t:sp></t:text></t:TEI>",
+         "title -\n0- 0- 1[A] 1[deep]\n0- 0- 1[A] 2[back]\n"},
         {"another top element",
          "<teiCorpus xmlns=\"" + ns + "\"><TEI><text>" + speech + "</text></TEI></teiCorpus>",
          "no play"},

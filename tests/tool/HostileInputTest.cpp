@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -326,6 +327,8 @@ TEST(HostileInput, MappedDocumentsInBadShapes) {
     const std::string open = "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><text><body>";
     const std::string close = "</body></text></TEI>\n";
     const std::string lines = repeat("<lb n=\"1\"/>q", 1000000);
+    std::string prefixes;
+    for (int i = 0; i < 500000; ++i) prefixes += " xmlns:p" + std::to_string(i) + "=\"urn:p\"";
     const struct Case {
         const char* name;
         std::string document;
@@ -361,6 +364,10 @@ TEST(HostileInput, MappedDocumentsInBadShapes) {
          open + repeat("<div type=\"scene\"><sp><l>deep</l></sp>", 100000) +
              repeat("<sp><l>deep</l></sp></div>", 100000) + close,
          "deep", 200000, 0, nullptr},
+        {"many_prefixes.xml",
+         "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\" xmlns:t=\"http://www.tei-c.org/ns/1.0\"" +
+             prefixes + "><text><body><sp>" + repeat("<t:l>p</t:l>", 500000) + "</sp>" + close,
+         "p", 500000, 0, nullptr},
         {"deep_acts.xml",
          open + repeat("<div type=\"act\"><head>h</head>", 100000) + "<sp><l>deep</l></sp>" +
              repeat("</div>", 100000) + close,
@@ -376,6 +383,33 @@ TEST(HostileInput, MappedDocumentsInBadShapes) {
             c.failedLine > 0 ? failed(c.name, c.failedLine, c.message) : std::string();
         EXPECT_EQ(result.standardError, parsing(c.name) + failure + parsing("witness.xml"));
         EXPECT_EQ(result.standardOutput, std::to_string(c.count) + "\n1\n");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+// A line's number within its scene, in a scene of many speeches, each found: every row is
+// written, numbered through the scene, in time linear in the hits (counted again for each hit,
+// 300 000 of them take minutes).
+TEST(HostileInput, ManySpeechesOfOneSceneAreNumberedOnce) {
+    const int speeches = 300000;
+    Scratch scratch;
+    scratch.write("speeches.xml",
+                  "<PLAY><TITLE>P</TITLE><ACT><SCENE>" +
+                      repeat("<SPEECH><SPEAKER>S</SPEAKER><LINE>x</LINE></SPEECH>", speeches) +
+                      "</SCENE></ACT></PLAY>\n");
+    for (const char* format : {"--oneline", "--csv"}) {
+        SCOPED_TRACE(format);
+        const ToolResult result =
+            scratch.run({"-q", format, "-e", "x", "speeches.xml", "witness.xml"}, "");
+        const std::string& out = result.standardOutput;
+        const bool oneline = std::string(format) == "--oneline";
+        EXPECT_EQ(static_cast<int>(std::count(out.begin(), out.end(), '\n')),
+                  speeches + (oneline ? 0 : 1));
+        const std::string last =
+            oneline ? "speeches.xml:1.1.300000:S: x\n" : ",300000,S,S,1,300000,line,x,,0-1\r\n";
+        ASSERT_GE(out.size(), last.size());
+        EXPECT_EQ(out.substr(out.size() - last.size()), last);
+        EXPECT_EQ(result.standardError, "");
         EXPECT_EQ(result.status, 0);
     }
 }

@@ -56,21 +56,24 @@ void GroupCountReportWriter::count(const std::string& groupKey, const Describe& 
 bool GroupCountReportWriter::found(const FoundLine& line) {
     const LineHit& hit = line.hit;
     if (by == OutputOptions::CountBy::speaker) {
+        // None: a speech without a speaker, null in JSON as in the reports; its key is a zero
+        // byte, which no speaker's text holds.
         const auto countSpeaker = [&](const char* name) {
-            count(name, [&](std::string& row) {
-                if (json) {
-                    row += "\"speaker\":";
-                    JsonText::appendString(row, name);
-                } else {
-                    row += name;
-                }
-            });
+            count(name != nullptr ? std::string(name) : std::string(1, '\0'),
+                  [&](std::string& row) {
+                      if (json) {
+                          row += "\"speaker\":";
+                          JsonText::appendString(row, name);
+                      } else {
+                          row += orNotFound(name);
+                      }
+                  });
         };
         if (hit.stage) {
             countSpeaker(FoundPlace::stageSpeaker());
         } else {
             place.collectSpeakers(hit);
-            if (place.speakerCount() == 0) countSpeaker(FoundPlace::notFound());
+            if (place.speakerCount() == 0) countSpeaker(nullptr);
             // A name said twice in one speech counts once.
             for (std::size_t i = 0; i < place.speakerCount(); ++i) {
                 bool again = false;

@@ -19,7 +19,8 @@
 /// of a speech spoken by several counts for each of them; a stage direction counts for
 /// "(stage direction)". With JSON, one object a group: `{"search":S,"play":{...},"count":N}`,
 /// with "act" and "scene" objects after "play" as the grouping goes, or
-/// `{"search":S,"speaker":NAME,"count":N}`. A search that found nothing writes nothing.
+/// `{"search":S,"speaker":NAME,"count":N}` (NAME null for speeches without a speaker, which
+/// are a group of their own). A search that found nothing writes nothing.
 class GroupCountReportWriter final : public ReportWriter {
 public:
     /// Writes to `output`, which is kept, not owned; `by` is not CountBy::none.
