@@ -605,9 +605,8 @@ void VocabularyMapper::writeSpeakers() {
         std::size_t begin = 0;
         for (std::size_t at = 0; at <= size;) {
             std::size_t after = 0;  // the separator's length at `at`, 0: none
-            if (at == size) {
-                after = 1;
-            } else if (text[at] == '/' || text[at] == ',' || text[at] == '&') {
+            // The end of the text closes the last name as a separator does.
+            if (at == size || text[at] == '/' || text[at] == ',' || text[at] == '&') {
                 after = 1;
             } else if (text[at] == ' ' && at + 4 < size && text[at + 4] == ' ') {
                 const char a = static_cast<char>(text[at + 1] | 0x20);
