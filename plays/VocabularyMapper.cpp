@@ -259,6 +259,9 @@ ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
         speechAt >= 0 && static_cast<std::size_t>(speechAt) + 2 == open.size();
     // Inside a text being collected, or one left out, only the end of that text counts.
     if (silent) return ElementRole::other;
+    // A stage direction inside one (a sound within an entrance) is part of its text.
+    if (role == ElementRole::stageDirection && collecting == Collecting::stage)
+        return ElementRole::other;
     if (role == ElementRole::stageDirection) {
         // Not inside a title, a heading or a speaker, whose text it would cut; inside a line, the
         // line's gathering waits until it ends.

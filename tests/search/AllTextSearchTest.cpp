@@ -184,7 +184,8 @@ TEST(AllTextSearch, TeiStageDirectionsTakeThePlaceOfWhatTheyFollow) {
           "1.2.1.1/1 BOTH: No song is left, and still the river sings."}},
         {true, "", {}, "hand", {"1.1.1.2/2 (stage direction): holding out his hand"}},
         {true, "", {}, "they sing", {"1.1.3.1/4 (stage direction): they sing"}},
-        {true, "", {}, "Exeunt", {"1.1.3.2/5 (stage direction): Exeunt"}},
+        // A stage direction inside one is part of its text.
+        {true, "", {}, "Exeunt", {"1.1.3.2/5 (stage direction): Bells. Exeunt"}},
         // An act of speeches without scenes: its scene 0.
         {true, "", {}, "Night", {"2.1.0.0/0 (stage direction): Night on the water"}},
         {true, "", {}, "Exit", {"2.1.1.1/1 (stage direction): Exit Moss"}},
