@@ -55,9 +55,11 @@ bool sameLetters(const char* a, const char* b) {
 
 ElementRole Vocabulary::roleOf(const char* localName) const {
     for (std::size_t i = 0; i < nameCount; ++i) {
-        // Most names differ in their first byte.
-        if (names[i].name[0] == localName[0] && std::strcmp(names[i].name, localName) == 0)
-            return names[i].role;
+        // Most names differ in their first byte, and all are short: compared here, not by a call.
+        const char* a = names[i].name;
+        const char* b = localName;
+        for (; *a == *b; ++a, ++b)
+            if (*a == '\0') return names[i].role;
     }
     return ElementRole::other;
 }

@@ -20,8 +20,18 @@ constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 bool isXmlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
+// Names are a few bytes long: compared here, byte by byte, rather than by a call.
 bool sameName(const char* name, const char* wanted) {
-    return name[0] == wanted[0] && std::strcmp(name, wanted) == 0;
+    for (; *name == *wanted; ++name, ++wanted)
+        if (*name == '\0') return true;
+    return false;
+}
+
+/// The first colon of a name, or none.
+const char* colonIn(const char* name) {
+    for (; *name != '\0'; ++name)
+        if (*name == ':') return name;
+    return nullptr;
 }
 
 // A prefix's hash, mixed with a seed of the run, so that a document cannot choose prefixes that
@@ -168,7 +178,9 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
             speakersValue = attributes[1];
             continue;
         }
-        if (std::strncmp(name, "xmlns", 5) != 0) continue;
+        // Byte by byte: most attributes starting so are xml:id, which differs at the fourth.
+        if (name[0] != 'x' || name[1] != 'm' || name[2] != 'l' || name[3] != 'n' || name[4] != 's')
+            continue;
         const bool mapped = std::strcmp(attributes[1], vocabulary.namespaceUri) == 0;
         if (name[5] == '\0') {
             defaultMapped = mapped;
@@ -242,7 +254,7 @@ bool VocabularyMapper::roomForDeclaration() {
 }
 
 ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
-    const char* colon = std::strchr(name, ':');
+    const char* colon = colonIn(name);
     if (colon == nullptr) return defaultMapped ? vocabulary.roleOf(name) : ElementRole::other;
     const auto length = static_cast<std::size_t>(colon - name);
     // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
@@ -714,25 +726,32 @@ void VocabularyMapper::append(const char* data, std::size_t length) {
             ++at;
             continue;
         }
-        // A run of other bytes, found a word at a time: the lowest byte of a word below 0x21
-        // is marked exactly (bytes from 128 never are), and no byte of XML text below 0x21
-        // is other than white space.
+        // A run of bytes that stand as they are: other bytes, and single spaces between them
+        // (most of a text), copied at once. Its white space is found a word at a time: the
+        // lowest byte of a word below 0x21 is marked exactly (bytes from 128 never are), and
+        // no byte of XML text below 0x21 is other than white space.
         const char* run = at + 1;
         for (;;) {
             if (!littleEndian || end - run < 8) {
                 while (run != end && !isXmlSpace(*run)) ++run;
-                break;
-            }
-            std::uint64_t word;
-            std::memcpy(&word, run, 8);
-            const std::uint64_t low = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
-            if (low != 0) {
+            } else {
+                std::uint64_t word;
+                std::memcpy(&word, run, 8);
+                const std::uint64_t low =
+                    (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+                if (low == 0) {
+                    run += 8;
+                    continue;
+                }
                 run += static_cast<unsigned>(__builtin_ctzll(low)) / 8;
-                if (isXmlSpace(*run)) break;
-                ++run;  // a control byte XML does not allow here: kept as text
-                continue;
+                if (!isXmlSpace(*run)) {
+                    ++run;  // a control byte XML does not allow here: kept as text
+                    continue;
+                }
             }
-            run += 8;
+            // A lone space with text after it is kept as it stands.
+            if (run == end || *run != ' ' || end - run < 2 || isXmlSpace(run[1])) break;
+            run += 2;
         }
         if (pending) *out++ = ' ';
         pending = false;

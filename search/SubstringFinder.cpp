@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(PLAYSEARCH_FINDER_OWN_DISPATCH)
+#include <cpuid.h>
+#endif
+
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(HWY_DISABLED_TARGETS)
 // Not the 512-bit targets (every x86 bit below AVX2's): 256 bits a step already scan at the
 // memory's speed, and each range's tail, tested place by place, would grow to 63 places.
@@ -88,9 +92,11 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
+#if !defined(PLAYSEARCH_FINDER_OWN_DISPATCH)
 namespace playsearch_finder {
 HWY_EXPORT(findPair);
 }  // namespace playsearch_finder
+#endif
 
 namespace {
 
@@ -152,6 +158,64 @@ void pickRarestPair(const char* needle, std::size_t length, std::size_t& first,
     }
 }
 
+#if defined(PLAYSEARCH_FINDER_OWN_DISPATCH)
+
+// On x86 the filter's target is chosen here rather than by Highway's library, whose loading
+// alone costs every run of the tool some 6 ms (it times its clock at start-up), more than
+// loading a small play. The features are those each target is compiled for.
+using FindPair = const char* (*)(const char*, const char*, const char*, std::size_t, std::size_t,
+                                 std::size_t);
+
+struct CpuFeatures {
+    bool ssse3 = false;
+    bool sse4 = false;  // SSE4.1, SSE4.2, PCLMUL and AES
+    bool avx2 = false;  // AVX, AVX2, BMI, BMI2, FMA and F16C, with the system saving their state
+};
+
+CpuFeatures readCpuFeatures() {
+    CpuFeatures features;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return features;
+    const auto has = [](unsigned word, int bit) { return ((word >> bit) & 1U) != 0; };
+    features.ssse3 = has(c, 9);
+    features.sse4 = features.ssse3 && has(c, 19) && has(c, 20) && has(c, 1) && has(c, 25);
+    const bool avx =
+        has(c, 27) && has(c, 28) && has(c, 12) && has(c, 29);  // OSXSAVE, AVX, FMA, F16C
+    if (!features.sse4 || !avx) return features;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 6U) != 6U) return features;  // the system saves no vector registers
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return features;
+    features.avx2 = has(b, 5) && has(b, 3) && has(b, 8);
+    return features;
+}
+
+/// The best compiled filter this processor runs, or none: without vectors its filter would
+/// test one place a step, and memmem is faster.
+FindPair chooseFindPair() {
+    const CpuFeatures features = readCpuFeatures();
+#if HWY_TARGETS & HWY_AVX2
+    if (features.avx2) return &playsearch_finder::N_AVX2::findPair;
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    if (features.sse4) return &playsearch_finder::N_SSE4::findPair;
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+    if (features.ssse3) return &playsearch_finder::N_SSSE3::findPair;
+#endif
+    static_cast<void>(features);
+    return nullptr;
+}
+
+FindPair vectorFindPair() {
+    static const FindPair chosen = chooseFindPair();
+    return chosen;
+}
+
+bool dispatchesToVectors() { return vectorFindPair() != nullptr; }
+
+#else
+
 /// Whether the target Highway dispatches to has vectors: without any, its filter would test
 /// one place a step, and memmem is faster.
 bool dispatchesToVectors() {
@@ -159,6 +223,8 @@ bool dispatchesToVectors() {
     const std::int64_t best = targets & -targets;  // the lowest bit is the best target
     return best != 0 && best != HWY_SCALAR && best != HWY_EMU128;
 }
+
+#endif
 
 }  // namespace
 
@@ -181,8 +247,12 @@ const char* SubstringFinder::findVector(const SubstringFinder& finder, const cha
                                         const char* end) {
     // One byte: the C library's memchr is vectorised already.
     if (finder.length == 1) return findPortable(finder, begin, end);
+#if defined(PLAYSEARCH_FINDER_OWN_DISPATCH)
+    return vectorFindPair()(begin, end, finder.needle, finder.length, finder.first, finder.second);
+#else
     return HWY_DYNAMIC_DISPATCH(playsearch_finder::findPair)(
         begin, end, finder.needle, finder.length, finder.first, finder.second);
+#endif
 }
 
 #endif
