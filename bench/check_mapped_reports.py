@@ -4,9 +4,10 @@ here on its own: with Python's xml.etree and its namespace processing, over the 
 sharing no code with the tool.
 
 Every line of every play is asked for (`--json -E .`, which every line matches, since no line is
-blank), and each report is compared field for field with the line the rules give: the play's
-title, the act's and the scene's number and title, the speech's number and speaker, the line's
-number, text and citation ("n").
+blank; once more with `--all-text` for the speakers), and each report is compared field for field with the line the rules give: the play's
+title, the act's and the scene's number and title, the speech's number, speaker and speakers
+(a speaker text naming as many as `who` lists is that many), the line's number, text and
+citation ("n").
 
     bench/check_mapped_reports.py [--tool build/tool/playsearch] PLAY.xml ...
 
@@ -23,6 +24,7 @@ NS = "{http://www.tei-c.org/ns/1.0}"
 UNSPOKEN = {"stage", "note", "figDesc"}
 ACT_TYPES = {"act", "acte"}
 SPACE = re.compile(r"[ \t\n\r]+")
+NAME_BREAK = re.compile(r"[/,&]| (?:[aA]|[uU])[nN][dD] ")
 
 
 def local(element):
@@ -191,11 +193,20 @@ def expected_lines(root):
             if local(child) == "speaker":
                 speaker = text_of(child)
                 break
+        speakers = [] if speaker is None else [speaker]
+        who = SPACE.split(speech.get("who", "").strip())
+        if speaker and len(who) >= 2:
+            names = [name.strip(" ") for name in NAME_BREAK.split(speaker)]
+            names = [name for name in names if name]
+            if len(names) == len(who):
+                if speaker.endswith("."):
+                    names = [name if name.endswith(".") else name + "." for name in names]
+                speakers = names
         for index, (text, citation) in enumerate(speech_lines(speech)):
             found.append({
                 "act": (act.act_number if act else 0, act.head if act else None),
                 "scene": (scene.scene_number if scene else 0, scene.head if scene else None),
-                "speech": (number, speaker),
+                "speech": (number, speakers[-1] if speakers else None, speakers),
                 "line": (index + 1, text, citation),
             })
 
@@ -225,16 +236,22 @@ def expected_lines(root):
 
 
 def reported_lines(tool, path):
-    run = subprocess.run([tool, "--json", "-E", "-e", ".", path], capture_output=True,
-                         check=True)
+    def run(*options):
+        done = subprocess.run([tool, *options, "--json", "-E", "-e", ".", path],
+                              capture_output=True, check=True)
+        return [json.loads(row) for row in done.stdout.decode("utf-8").splitlines()]
+
+    # The speakers are written with all text, whose lines are the same but for the stage
+    # directions among them.
+    every = [hit for hit in run("--all-text") if hit["line"]["kind"] == "line"]
     reports = []
-    for row in run.stdout.decode("utf-8").splitlines():
-        hit = json.loads(row)
+    for index, hit in enumerate(run()):
+        speakers = every[index]["speech"]["speakers"] if index < len(every) else None
         reports.append({
             "title": hit["play"]["title"],
             "act": (hit["act"]["number"], hit["act"]["title"]),
             "scene": (hit["scene"]["number"], hit["scene"]["title"]),
-            "speech": (hit["speech"]["number"], hit["speech"]["speaker"]),
+            "speech": (hit["speech"]["number"], hit["speech"]["speaker"], speakers),
             "line": (hit["line"]["number"], hit["line"]["text"], hit["line"].get("n")),
         })
     return reports

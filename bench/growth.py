@@ -9,7 +9,10 @@ The shapes, each one play written here:
 2. one LINE of `x` and N letters `a`, where `-w -E 'a+'` meets a match that is no word at every
    start;
 3. one LINE of `e` and N pairs of combining marks of two classes (U+0301 U+0316), a single
-   cluster that folding puts in canonical order, with `-i` and with `-a`.
+   cluster that folding puts in canonical order, with `-i` and with `-a`;
+4. a scene of N speeches of one line each, every one found, in the rows that number a line
+   within its scene (`--oneline`, `--csv`);
+5. one speech of N speakers and one line, counted by speaker.
 
 Each time is the median of whole runs of the tool. Taken away from it are the time of loading the
 same play (a search for a string it does not hold) and what the same options cost over the shape
@@ -39,6 +42,10 @@ SHAPES = [
      [("-c -w -E -e 'a+'", ["-c", "-w", "-E", "-e", "a+"])]),
     ("e and N pairs of U+0301 U+0316", 250000, 4,
      [("-c -i -e e", ["-c", "-i", "-e", "e"]), ("-c -a -e e", ["-c", "-a", "-e", "e"])]),
+    ("scene of N one-line speeches", 25000, 4,
+     [("--oneline -e a", ["--oneline", "-e", "a"]), ("--csv -e a", ["--csv", "-e", "a"])]),
+    ("speech of N speakers", 20000, 4,
+     [("--count-by=speaker -e a", ["--count-by=speaker", "-e", "a"])]),
 ]
 LOAD_ONLY = ["-c", "-e", "zqzq"]
 
@@ -49,8 +56,13 @@ def play(shape, size):
         body = "<SPEECH><SPEAKER>A</SPEAKER>" + "<LINE>a</LINE>\n" * size + "</SPEECH>"
     elif shape == 1:
         body = "<SPEECH><LINE>x" + "a" * size + "</LINE></SPEECH>"
-    else:
+    elif shape == 2:
         body = "<SPEECH><LINE>e" + "\u0301\u0316" * size + "</LINE></SPEECH>"
+    elif shape == 3:
+        body = "<SPEECH><SPEAKER>A</SPEAKER><LINE>a</LINE></SPEECH>\n" * size
+    else:
+        body = ("<SPEECH>" + "".join("<SPEAKER>S%d</SPEAKER>" % i for i in range(size)) +
+                "<LINE>a</LINE></SPEECH>")
     return ("<PLAY><TITLE>Growth</TITLE><ACT><SCENE>" + body + "</SCENE></ACT></PLAY>\n").encode()
 
 

@@ -10,7 +10,7 @@ namespace {
 // Bound by the play element types: PLAY, TITLE, ACT, SCENE, SPEECH, SPEAKER and LINE, each in
 // its place (plays/), whatever namespace the document declares.
 const Vocabulary playVocabulary = {
-    PlayElement::tagName(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr};
+    PlayElement::tagName(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr};
 
 // The Text Encoding Initiative's drama: mapped onto the play tree.
 const VocabularyName teiNames[] = {
@@ -36,7 +36,7 @@ const Vocabulary teiVocabulary = {"TEI",       "http://www.tei-c.org/ns/1.0",
                                   teiNames,    sizeof teiNames / sizeof teiNames[0],
                                   "type",      "n",
                                   teiActTypes, sizeof teiActTypes / sizeof teiActTypes[0],
-                                  "main"};
+                                  "main",      "who"};
 
 const Vocabulary* const vocabularies[] = {&playVocabulary, &teiVocabulary};
 

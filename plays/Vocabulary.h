@@ -25,7 +25,7 @@ enum class ElementRole : std::uint8_t {
     lineBreak,       ///< a milestone that begins a printed line, with the edition's number
     unspoken,        ///< a note or the like: its text is no one's
     /// a stage direction: no one's text either, but with all text bound one of the play's stage
-    /// directions where it stands directly in a speech
+    /// directions, in the speech or the scene it stands in
     stageDirection,
 };
 
@@ -51,6 +51,9 @@ struct Vocabulary {
     const char* const* actTypes;  ///< Division types that make an act, compared in any case.
     std::size_t actTypeCount;
     const char* mainTitleType;  ///< The type of the title that is the play's.
+    /// Of a speech: who speaks it, one reference a speaker, separated by white space; none: no
+    /// such attribute.
+    const char* speakersAttribute;
 
     bool mapped() const { return names != nullptr; }
     /// The role of the element with `localName` (prefix removed) in this vocabulary's namespace.

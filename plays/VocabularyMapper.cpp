@@ -117,10 +117,19 @@ void VocabularyMapper::endElement() {
             speakerTaken = false;
             holders = 0;
             break;
-        case ElementRole::division:
+        case ElementRole::division: {
             headings.truncate(divisions.back().headStart);
             divisions.pop();
+            // What it held back for a speech that never came is left out with it.
+            const auto index = static_cast<std::int32_t>(divisions.size());
+            std::size_t kept = held.size();
+            while (kept > 0 && held[kept - 1].division >= index) --kept;
+            if (kept < held.size()) {
+                heldText.truncate(held[kept].start);
+                held.truncate(kept);
+            }
             break;
+        }
         case ElementRole::body:
             --bodyDepth;
             break;
@@ -151,6 +160,7 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
                                std::uint32_t& count) {
     typeValue = nullptr;
     numberValue = nullptr;
+    speakersValue = nullptr;
     if (attributes == nullptr) return true;
     for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2) {
         const char* name = attributes[0];
@@ -161,6 +171,11 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
         }
         if (sameName(name, vocabulary.numberAttribute)) {
             numberValue = attributes[1];
+            continue;
+        }
+        if (vocabulary.speakersAttribute != nullptr &&
+            sameName(name, vocabulary.speakersAttribute)) {
+            speakersValue = attributes[1];
             continue;
         }
         // Byte by byte: most attributes starting so are xml:id, which differs at the fourth.
@@ -256,9 +271,18 @@ ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
         speechAt >= 0 && static_cast<std::size_t>(speechAt) + 2 == open.size();
     // Inside a text being collected, or one left out, only the end of that text counts.
     if (silent) return ElementRole::other;
+    // A stage direction inside one (a sound within an entrance) is part of its text.
+    if (role == ElementRole::stageDirection && collecting == Collecting::stage)
+        return ElementRole::other;
     if (role == ElementRole::stageDirection) {
-        // Only where nothing is being gathered, so that no line's text is cut by it.
-        if (allText && speechAt >= 0 && collecting == Collecting::nothing && gathering == nullptr) {
+        // Not inside a title, a heading or a speaker, whose text it would cut; inside a line, the
+        // line's gathering waits until it ends.
+        if (allText && bodyDepth > 0 && collecting == Collecting::nothing) {
+            stageAt = speechAt < 0           ? StageAt::division
+                      : gathering == nullptr ? StageAt::speech
+                                             : StageAt::line;
+            lineGathering = gathering;
+            linePendingSpace = pendingSpace;
             flags |= collects;
             beginCollecting(Collecting::stage, stageText);
             return role;
@@ -360,23 +384,35 @@ bool VocabularyMapper::beginDivision() {
     return false;
 }
 
+void VocabularyMapper::locate(long& actDivision, long& sceneDivision) const {
+    const long count = static_cast<long>(divisions.size());
+    actDivision = -1;
+    sceneDivision = -1;
+    if (count == 0) return;
+    const long innermostAct = divisions[static_cast<std::size_t>(count - 1)].innermostAct;
+    if (innermostAct >= 0) {
+        actDivision = innermostAct;
+        if (count - 1 > innermostAct) sceneDivision = count - 1;
+    } else {
+        sceneDivision = count - 1;
+        if (count >= 2) actDivision = 0;
+    }
+}
+
 void VocabularyMapper::beginSpeech() {
     speechAt = static_cast<long>(open.size()) - 1;
     speakerTaken = false;
     holders = 0;
-    const long count = static_cast<long>(divisions.size());
+    speakersNamed = 0;
+    for (const char* at = speakersValue; at != nullptr && *at != '\0';) {
+        while (isXmlSpace(*at)) ++at;
+        if (*at == '\0') break;
+        ++speakersNamed;
+        while (*at != '\0' && !isXmlSpace(*at)) ++at;
+    }
     long actDivision = -1;
     long sceneDivision = -1;
-    if (count > 0) {
-        const long innermostAct = divisions.back().innermostAct;
-        if (innermostAct >= 0) {
-            actDivision = innermostAct;
-            if (count - 1 > innermostAct) sceneDivision = count - 1;
-        } else {
-            sceneDivision = count - 1;
-            if (count >= 2) actDivision = 0;
-        }
-    }
+    locate(actDivision, sceneDivision);
     int act = 0;
     if (actDivision >= 0) {
         Division& division = divisions[static_cast<std::size_t>(actDivision)];
@@ -399,9 +435,71 @@ void VocabularyMapper::beginSpeech() {
                     : actDivision >= 0 ? divisions[static_cast<std::size_t>(actDivision)].speeches
                                        : speechesOutsideActs;
     openRuns(act, scene, static_cast<int>(actDivision), static_cast<int>(sceneDivision), speeches);
+    // The stage directions before the first speech of its division stand first in its scene.
+    releaseHeld(static_cast<std::int32_t>(divisions.size()) - 1);
     ++speeches;
     sink.openElement(SpeechElement::tagName());
     keep(places.addSpeech());
+}
+
+void VocabularyMapper::endStage() {
+    if (stageText.empty()) return;
+    std::int32_t division = afterLine;
+    if (stageAt == StageAt::speech) {
+        writeStage(stageText.data(), stageText.size());
+        return;
+    }
+    if (stageAt == StageAt::division) {
+        // The division a speech standing here would be placed by, and whether one has been.
+        division = static_cast<std::int32_t>(divisions.size()) - 1;
+        const int speeches = division >= 0 ? divisions[static_cast<std::size_t>(division)].speeches
+                                           : speechesOutsideActs;
+        if (speeches > 0) {
+            long actDivision = -1;
+            long sceneDivision = -1;
+            locate(actDivision, sceneDivision);
+            const int act =
+                actDivision >= 0 ? divisions[static_cast<std::size_t>(actDivision)].actNumber : 0;
+            const int scene = sceneDivision >= 0
+                                  ? divisions[static_cast<std::size_t>(sceneDivision)].sceneNumber
+                                  : 0;
+            openRuns(act, scene, static_cast<int>(actDivision), static_cast<int>(sceneDivision),
+                     speeches);
+            writeStage(stageText.data(), stageText.size());
+            return;
+        }
+    }
+    const auto start = static_cast<std::uint32_t>(heldText.size());
+    if (stageText.size() > UINT32_MAX - start ||
+        !heldText.append(stageText.data(), stageText.size())) {
+        sink.noteDrop();
+        return;
+    }
+    if (!held.push(HeldStage{division, start, static_cast<std::uint32_t>(stageText.size())})) {
+        heldText.truncate(start);
+        sink.noteDrop();
+    }
+}
+
+void VocabularyMapper::releaseHeld(std::int32_t division) {
+    std::size_t first = held.size();
+    while (first > 0 && held[first - 1].division == division) --first;
+    if (first == held.size()) return;
+    for (std::size_t i = first; i < held.size(); ++i)
+        writeStage(heldText.data() + held[i].start, held[i].length);
+    heldText.truncate(held[first].start);
+    held.truncate(first);
+}
+
+void VocabularyMapper::writeStage(const char* text, std::size_t length) {
+    sink.openElement(StageDirectionElement::tagName());
+    // A stage direction passes 2 GB only in a document the element could not hold anyway.
+    if (length > 0x7fffffffu) {
+        length = 0x7fffffffu;
+        sink.noteDrop();
+    }
+    sink.appendText(text, static_cast<std::int32_t>(length));
+    sink.closeElement();
 }
 
 void VocabularyMapper::openRuns(int act, int scene, int actDivision, int sceneDivision,
@@ -474,18 +572,21 @@ void VocabularyMapper::endCollecting() {
             break;
         }
         case Collecting::speaker:
-            sink.openElement(SpeakerElement::tagName());
-            if (!speakerText.empty())
-                sink.appendText(speakerText.data(), static_cast<std::int32_t>(speakerText.size()));
-            sink.closeElement();
+            writeSpeakers();
             speakerText.clear();
             break;
         case Collecting::stage:
-            sink.openElement(StageDirectionElement::tagName());
-            if (!stageText.empty())
-                sink.appendText(stageText.data(), static_cast<std::int32_t>(stageText.size()));
-            sink.closeElement();
+            endStage();
             stageText.clear();
+            // The line it stood in gathers on, as if it had not been there.
+            if (stageAt == StageAt::line) {
+                collecting = Collecting::nothing;
+                gathering = lineGathering;
+                gatherStart = 0;
+                pendingSpace = linePendingSpace;
+                lineGathering = nullptr;
+                return;
+            }
             break;
         case Collecting::nothing:
             break;
@@ -494,12 +595,86 @@ void VocabularyMapper::endCollecting() {
     gathering = nullptr;
 }
 
+void VocabularyMapper::writeSpeakers() {
+    const char* const text = speakerText.data();
+    const std::size_t size = speakerText.size();
+    // A speaker text passes 2 GB only in a document the element could not hold anyway.
+    const auto write = [this](const char* name, std::size_t length, bool period) {
+        sink.openElement(SpeakerElement::tagName());
+        if (length > 0x7ffffffeu) {
+            length = 0x7ffffffeu;
+            sink.noteDrop();
+        }
+        if (length > 0) sink.appendText(name, static_cast<std::int32_t>(length));
+        if (period) sink.appendText(".", 1);
+        sink.closeElement();
+    };
+    if (speakersNamed < 2 || size == 0) {
+        write(text, size, false);
+        return;
+    }
+    const bool endsInPeriod = text[size - 1] == '.';
+    // Calls `each` with every name that is not blank, trimmed; gives how many there are.
+    const auto names = [text, size](const auto& each) {
+        int count = 0;
+        std::size_t begin = 0;
+        for (std::size_t at = 0; at <= size;) {
+            std::size_t after = 0;  // the separator's length at `at`, 0: none
+            // The end of the text closes the last name as a separator does.
+            if (at == size || text[at] == '/' || text[at] == ',' || text[at] == '&') {
+                after = 1;
+            } else if (text[at] == ' ' && at + 4 < size && text[at + 4] == ' ') {
+                const char a = static_cast<char>(text[at + 1] | 0x20);
+                const char n = static_cast<char>(text[at + 2] | 0x20);
+                const char d = static_cast<char>(text[at + 3] | 0x20);
+                if ((a == 'a' || a == 'u') && n == 'n' && d == 'd') after = 5;
+            }
+            if (after == 0) {
+                ++at;
+                continue;
+            }
+            std::size_t first = begin;
+            std::size_t end = at;
+            while (first < end && text[first] == ' ') ++first;
+            while (end > first && text[end - 1] == ' ') --end;
+            if (end > first) {
+                ++count;
+                each(text + first, end - first);
+            }
+            at += after;
+            begin = at;
+        }
+        return count;
+    };
+    if (names([](const char*, std::size_t) {}) != speakersNamed) {
+        write(text, size, false);
+        return;
+    }
+    names([&](const char* name, std::size_t length) {
+        write(name, length, endsInPeriod && name[length - 1] != '.');
+    });
+}
+
 void VocabularyMapper::beginPiece(const char* number) {
     pieceOpen = true;
     citation.clear();
-    // An empty number is none.
-    pieceCited = number != nullptr && number[0] != '\0';
-    if (pieceCited) keep(citation.append(number, std::strlen(number)));
+    // White space in a number is folded as in the texts, so that a line feed given as a
+    // character reference cannot split a report's row in two; an empty or blank number is none.
+    if (number != nullptr) {
+        bool pending = false;
+        for (const char* at = number; *at != '\0'; ++at) {
+            if (isXmlSpace(*at)) {
+                pending = !citation.empty();
+                continue;
+            }
+            if ((pending && !citation.push(' ')) || !citation.push(*at)) {
+                sink.noteDrop();
+                break;
+            }
+            pending = false;
+        }
+    }
+    pieceCited = !citation.empty();
     lineText.clear();
     gathering = &lineText;
     gatherStart = 0;
@@ -510,7 +685,11 @@ void VocabularyMapper::endPiece() {
     if (!pieceOpen) return;
     pieceOpen = false;
     gathering = nullptr;
-    if (lineText.empty()) return;
+    if (lineText.empty()) {
+        // No line: what stood in it follows the line before.
+        releaseHeld(afterLine);
+        return;
+    }
     sink.openElement(LineElement::tagName());
     // A line text passes 2 GB only in a document the element could not hold anyway.
     std::size_t size = lineText.size();
@@ -523,6 +702,7 @@ void VocabularyMapper::endPiece() {
     keep(places.addLine(pieceCited ? citation.data() : nullptr,
                         static_cast<std::uint32_t>(citation.size())));
     lineText.clear();
+    releaseHeld(afterLine);
 }
 
 void VocabularyMapper::append(const char* data, std::size_t length) {
@@ -595,6 +775,8 @@ void VocabularyMapper::release() {
     bestTitle.release();
     speakerText.release();
     stageText.release();
+    held.release();
+    heldText.release();
     citation.release();
     lineText.release();
     gathering = nullptr;

@@ -53,12 +53,20 @@ protected:
 ///   is no line.
 /// - Texts (titles, speakers, lines): all text inside, but that of unspoken elements; XML white
 ///   space runs become one space, and the ends are trimmed.
+/// - A speaker text naming several: when the speech's speakers attribute lists N >= 2 speakers
+///   and the text, cut at every `/`, `,`, `&` and word `and` or `und` (any case), holds exactly N
+///   names that are not blank, each name trimmed is a speaker of its own, in order (a `.` that
+///   ends the whole text ends each name); else the text is one speaker.
 ///
 /// Every event costs constant time (for text, time linear in its bytes), whatever the nesting.
 class VocabularyMapper {
 public:
-    /// With `allText`, a stage direction that stands in a speech, outside its lines and its
-    /// speaker, is handed on as a STAGEDIR of the speech; else, like a note, it is left out.
+    /// With `allText`, a stage direction is handed on as a STAGEDIR where it stands: in a
+    /// speech, outside its lines and its speaker, as one of the speech's; inside a line, as one of
+    /// the speech's after that line; between speeches, as one of the scene a speech standing
+    /// there would be placed in, after what it follows (held back until that scene has its first
+    /// speech, and left out with its division when that never comes). Without `allText`, like a
+    /// note, it is left out.
     VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink, bool allText = false);
     VocabularyMapper(const VocabularyMapper&) = delete;
     VocabularyMapper& operator=(const VocabularyMapper&) = delete;
@@ -77,6 +85,16 @@ private:
         holdsLine = 4,  ///< a verseLine or proseBlock of the speech
     };
     enum class Collecting : std::uint8_t { nothing, title, heading, speaker, stage };
+    /// Where the stage direction being read stands.
+    enum class StageAt : std::uint8_t { speech, line, division };
+    /// A stage direction read but not yet handed on: after the line being read (`afterLine`), or
+    /// until the division it stands in (its index, -1 for none) holds a speech.
+    struct HeldStage {
+        std::int32_t division;
+        std::uint32_t start;  ///< In heldText.
+        std::uint32_t length;
+    };
+    static constexpr std::int32_t afterLine = INT32_MIN;
     /// One open element.
     struct Open {
         ElementRole role;
@@ -120,6 +138,16 @@ private:
     bool roomForDeclaration();
 
     void beginSpeech();
+    /// The divisions that are the act and the scene of a speech standing here (-1: none).
+    void locate(long& actDivision, long& sceneDivision) const;
+    /// The stage direction just read, handed on where it stands or held back.
+    void endStage();
+    /// Hands on, in the open scene or speech, the held stage directions of `division`, the last
+    /// ones held.
+    void releaseHeld(std::int32_t division);
+    void writeStage(const char* text, std::size_t length);
+    /// The speaker text read, as one speaker or as each of the several it names.
+    void writeSpeakers();
     /// False when its entry could not be had: it is then no division.
     bool beginDivision();
     void openRuns(int act, int scene, int actDivision, int sceneDivision, int speechesBefore);
@@ -152,6 +180,7 @@ private:
     // The type and number attributes of the start tag being read; none without them.
     const char* typeValue = nullptr;
     const char* numberValue = nullptr;
+    const char* speakersValue = nullptr;
 
     // Text being gathered, XML white space folded as it comes.
     FlatList<char>* gathering = nullptr;
@@ -171,8 +200,15 @@ private:
     int bodyDepth = 0;
     long speechAt = -1;  ///< Index of the open speech in `open`, or -1.
     bool speakerTaken = false;
+    int speakersNamed = 0;  ///< By the open speech's speakers attribute.
     FlatList<char> speakerText;
     FlatList<char> stageText;  ///< The stage direction being read, with all text.
+    StageAt stageAt = StageAt::speech;
+    // The line text's gathering, while a stage direction inside the line is read.
+    FlatList<char>* lineGathering = nullptr;
+    bool linePendingSpace = false;
+    FlatList<HeldStage> held;
+    FlatList<char> heldText;
     bool allText;
     int holders = 0;  ///< Open verseLines and proseBlocks of the speech.
     bool pieceOpen = false;

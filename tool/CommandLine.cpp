@@ -244,7 +244,7 @@ const Row rows[] = {
      "instead of the reports, the lines found in each play, act or scene that has any, in "
      "document order, or by each speaker, most first: COUNT<TAB>PLAY 1, ACT 2: TITLE (with "
      "--json {\"search\":S,\"play\":{...},\"count\":N})",
-     "--count-by=speaker -e love"},
+     "--count-by=speaker -E -e . hamlet.xml"},
     {"oneline", nullptr, 0, Value::none, nullptr, setOutput<&OutputOptions::oneLine>, nullptr,
      nullptr,
      "one row a found line instead of the reports: PATH:ACT.SCENE.LINE:SPEAKER: TEXT, LINE "

@@ -257,6 +257,10 @@ TEST(VocabularyMapper, LinesAreVerseLinesAndThePrintedLinesOfProse) {
          play("<sp><speaker>A</speaker><l n=\"1\"/><l> <stage>s</stage> </l><p><lb n=\"2\"/></p>"
               "<l n=\"3\">x</l></sp>"),
          "title [T]\n0- 0- 1[A] 1[x] @3\n"},
+        {"white space in a number folded as in a text, a blank one none",
+         play("<sp><speaker>A</speaker><l n=\"&#10; 3.1&#13;&#10;64&#9;\">x</l>"
+              "<l n=\"&#10;\">y</l></sp>"),
+         "title [T]\n0- 0- 1[A] 1[x] @3.1 64\n0- 0- 1[A] 2[y]\n"},
         {"text outside lines is nobody's",
          play("<sp><speaker>A</speaker>loose<l>x</l>loose<head>Song</head></sp>"),
          "title [T]\n0- 0- 1[A] 1[x]\n"},
@@ -291,6 +295,62 @@ TEST(VocabularyMapper, TextsAndSpeakers) {
          "title [T]\n0- 0- 1[A&B] 1[’tis\xc2\xa0so now]\n"},
     };
     runCases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A speaker text that names as many as the speech's `who` lists is that many speakers.
+TEST(VocabularyMapper, ASpeakerTextNamingSeveral) {
+    struct SpeakersCase {
+        const char* who;  ///< none: no attribute
+        const char* speaker;
+        const char* expected;  ///< the speakers in order, joined by "|"
+    };
+    const SpeakersCase cases[] = {
+        {"#Cornelius #Voltemand", "CORNELIUS/ VOLTEMAND", "CORNELIUS|VOLTEMAND"},
+        {" #a\n\t#b ", "ALBANY/CORNWALL", "ALBANY|CORNWALL"},
+        {"#a #b #c", "PAGE, SHALLOW, and SLENDER", "PAGE|SHALLOW|SLENDER"},
+        {"#a #b", "MISTRESS FORD and MISTRESS PAGE", "MISTRESS FORD|MISTRESS PAGE"},
+        {"#a #b", "WREN &amp; MOSS", "WREN|MOSS"},
+        {"#a #b #c", "ZAR, IWANOW UND CHOR.", "ZAR.|IWANOW.|CHOR."},
+        {"#a #b",
+         "Dr. Kegel und K\xc3\xa4"
+         "ferstein.",
+         "Dr. Kegel.|K\xc3\xa4"
+         "ferstein."},
+        {"#a #b", "ROSEN<hi>CRANTZ</hi>/\n   GUILDENSTERN <stage>aside</stage>",
+         "ROSENCRANTZ|GUILDENSTERN"},
+        // Not as many names as `who` lists, or no list: one speaker, as written.
+        {"#a #b", "BOTH", "BOTH"},
+        {"#a #b", "SHALLOW, PAGE, ETC.", "SHALLOW, PAGE, ETC."},
+        {"#a #b", "MOSS/WREN/FERRYMAN", "MOSS/WREN/FERRYMAN"},
+        {"#a #b", "A/ /", "A/ /"},
+        {"#a", "HORATIO/MARCELLUS", "HORATIO/MARCELLUS"},
+        {nullptr, "HORATIO/MARCELLUS", "HORATIO/MARCELLUS"},
+        {"#a #b", "Sandy, Andrew", "Sandy|Andrew"},
+        {"#a #b", "BRAND UNDINE", "BRAND UNDINE"},
+        {"#a #b", "", ""},
+    };
+    for (const SpeakersCase& c : cases) {
+        const std::string sp =
+            c.who == nullptr ? "<sp>" : "<sp who=\"" + std::string(c.who) + "\">";
+        const std::string document = play(sp + "<speaker>" + c.speaker + "</speaker><l>x</l></sp>");
+        for (const std::size_t chunk : feedChunkSizes) {
+            DocumentBuilder builder(nullptr);
+            XmlStreamParser parser(&builder, true);
+            char* errorText = nullptr;
+            EXPECT_TRUE(
+                feedInChunks(parser, document.data(), document.size(), chunk, errorText, nullptr));
+            delete[] errorText;
+            const SpeechElement* speech =
+                builder.play()->repeatedAt(0)->repeatedAt(0)->repeatedAt(0);
+            std::string names;
+            for (const SpeakerElement* speaker = speech->singleChild(); speaker != nullptr;
+                 speaker = speaker->earlier()) {
+                const std::string text = speaker->text() != nullptr ? speaker->text() : "";
+                names = speaker == speech->singleChild() ? text : text + "|" + names;
+            }
+            EXPECT_EQ(names, c.expected) << c.speaker << ", chunks of " << chunk;
+        }
+    }
 }
 
 TEST(VocabularyMapper, ThePlayVocabularysWarningsAreNotWritten) {

@@ -23,8 +23,8 @@
 
 namespace {
 
-std::unique_ptr<DocumentBuilder> load(bool allText) {
-    std::ifstream file(std::string(PLAYSEARCH_FIXTURES_DIR) + "/passages.xml", std::ios::binary);
+std::unique_ptr<DocumentBuilder> load(bool allText, const char* fixture = "passages.xml") {
+    std::ifstream file(std::string(PLAYSEARCH_FIXTURES_DIR) + "/" + fixture, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     const std::string document = text.str();
@@ -149,6 +149,70 @@ TEST(AllTextSearch, EveryFoundLineHasItsPlaceKindAndSpeakers) {
         session.search(c.needle, std::string(c.needle).size());
         EXPECT_EQ(recorder.rows, c.rows) << c.needle << (c.allText ? " with all text" : "");
         // The tree walked as a whole finds the same, in the same places.
+        recorder.rows.clear();
+        session.searchLineByLine(c.needle, std::string(c.needle).size());
+        EXPECT_EQ(recorder.rows, c.rows) << c.needle << " line by line";
+    }
+}
+
+// A TEI play's stage directions wherever they stand: before a scene's first speech, between
+// speeches, inside a verse line and a piece of prose, directly in an act of speeches; one in a
+// division that holds no speech is left out with it. Run by the tree's index: act, scene, speech,
+// line.
+TEST(AllTextSearch, TeiStageDirectionsTakeThePlaceOfWhatTheyFollow) {
+    const auto plain = load(false, "tei_stages.xml");
+    const auto all = load(true, "tei_stages.xml");
+    const Case cases[] = {
+        {false, "", {}, "Enter", {}},
+        {false, "", {}, "toll,", {"1.1.1.2/2 FERRYMAN: A toll, a toll, and then the shore."}},
+        {true,
+         "",
+         {},
+         "Enter",
+         {"1.1.0.0/0 (stage direction): Enter the Ferryman",
+          "1.1.1.2/2 (stage direction): Enter Wren and Moss",
+          "1.2.0.0/0 (stage direction): The far shore. Enter Wren"}},
+        // Inside a line: after that line, of its speech; the line's text goes on without it.
+        {true,
+         "",
+         {},
+         "and ",
+         {"1.1.1.2/2 FERRYMAN: A toll, a toll, and then the shore.",
+          "1.1.1.2/2 (stage direction): Enter Wren and Moss",
+          "1.1.3.1/4 WREN & MOSS & FERRYMAN: Then sing, and row,",
+          "1.1.3.2/5 WREN & MOSS & FERRYMAN: and row again.",
+          "1.2.1.1/1 BOTH: No song is left, and still the river sings."}},
+        {true, "", {}, "hand", {"1.1.1.2/2 (stage direction): holding out his hand"}},
+        {true, "", {}, "they sing", {"1.1.3.1/4 (stage direction): they sing"}},
+        // A stage direction inside one is part of its text.
+        {true, "", {}, "Exeunt", {"1.1.3.2/5 (stage direction): Bells. Exeunt"}},
+        // An act of speeches without scenes: its scene 0.
+        {true, "", {}, "Night", {"2.1.0.0/0 (stage direction): Night on the water"}},
+        {true, "", {}, "Exit", {"2.1.1.1/1 (stage direction): Exit Moss"}},
+        // Before an act's first scene, in a division of no speech, in the cast list: left out.
+        {true, "", {}, "Music", {}},
+        {true, "", {}, "dumb show", {}},
+        {true, "", {}, "at night", {}},
+        // Each of the names a speaker text gives is a speaker of the speech.
+        {true,
+         "",
+         {"MOSS"},
+         "r",
+         {"1.1.2.1/3 WREN & MOSS: We pay in song, we have no other coin.",
+          "1.1.3.1/4 WREN & MOSS & FERRYMAN: Then sing, and row,",
+          "1.1.3.2/5 WREN & MOSS & FERRYMAN: and row again.",
+          "2.1.1.1/1 MOSS & WREN: Row on, row on, the toll is paid in full."}},
+    };
+    for (const Case& c : cases) {
+        MatchOptions options;
+        options.allText = c.allText;
+        options.speakers = c.speakers;
+        const DocumentBuilder* documents[] = {c.allText ? all.get() : plain.get()};
+        SearchSession session(documents, 1, nullptr, nullptr, options);
+        Recorder recorder;
+        session.setReportWriter(&recorder);
+        session.search(c.needle, std::string(c.needle).size());
+        EXPECT_EQ(recorder.rows, c.rows) << c.needle << (c.allText ? " with all text" : "");
         recorder.rows.clear();
         session.searchLineByLine(c.needle, std::string(c.needle).size());
         EXPECT_EQ(recorder.rows, c.rows) << c.needle << " line by line";

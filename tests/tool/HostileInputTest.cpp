@@ -413,3 +413,26 @@ TEST(HostileInput, ManySpeechesOfOneSceneAreNumberedOnce) {
         EXPECT_EQ(result.status, 0);
     }
 }
+
+// A speech of many speakers counted by speaker: each of its found lines counts once for each
+// name, a name given twice in it too, in time linear in the names (each name compared with all
+// before it, 200 000 of them take minutes).
+TEST(HostileInput, ManySpeakersOfOneSpeechAreCountedOnceEach) {
+    const int names = 200000;
+    std::string speakers = "<SPEAKER>A</SPEAKER>";
+    for (int i = 0; i < names; ++i) speakers += "<SPEAKER>S" + std::to_string(i) + "</SPEAKER>";
+    Scratch scratch;
+    scratch.write("speakers.xml", "<PLAY><TITLE>P</TITLE><ACT><SCENE><SPEECH>" + speakers +
+                                      "<SPEAKER>A</SPEAKER><LINE>x</LINE><LINE>x</LINE>"
+                                      "</SPEECH></SCENE></ACT></PLAY>\n");
+    const ToolResult result =
+        scratch.run({"-q", "--count-by=speaker", "-e", "x", "speakers.xml", "witness.xml"}, "");
+    const std::string& out = result.standardOutput;
+    EXPECT_EQ(static_cast<int>(std::count(out.begin(), out.end(), '\n')), names + 1);
+    EXPECT_EQ(out.substr(0, 11), "2\tA\n2\tS0\n2\t");
+    const std::string last = "\n2\tS199999\n";
+    ASSERT_GE(out.size(), last.size());
+    EXPECT_EQ(out.substr(out.size() - last.size()), last);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.status, 0);
+}

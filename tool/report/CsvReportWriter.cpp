@@ -19,7 +19,7 @@ const char* CsvReportWriter::header() {
 
 bool CsvReportWriter::beginSearch(const char* string, std::size_t length) {
     search.clear();
-    CsvText::appendField(search, string, length, true);
+    CsvText::appendBytesField(search, string, length, true);
     if (headerWritten) return true;
     headerWritten = true;
     return write(header());
@@ -32,7 +32,7 @@ bool CsvReportWriter::found(const FoundLine& line) {
     row = search;
     CsvText::appendNumber(row, line.occurrence);
     CsvText::appendNumber(row, line.playNumber);
-    CsvText::appendField(row, line.path);
+    CsvText::appendBytesField(row, line.path, std::strlen(line.path), false);
     CsvText::appendField(row, FoundPlace::singleChildText(line.play));
     const PlayNumbering& numbers = line.numbers();
     CsvText::appendNumber(row, numbers.actNumber(hit.actIndex));

@@ -14,6 +14,10 @@ public:
     static void appendField(std::string& out, const char* text, std::size_t size, bool first);
     /// A zero-terminated text as one field; none is the empty field.
     static void appendField(std::string& out, const char* text, bool first = false);
+    /// Bytes that need not be UTF-8 (a path, a search string) as one field: each byte that
+    /// begins no well-formed UTF-8 sequence is written as U+FFFD, as JSON writes it, so that the
+    /// rows stay UTF-8.
+    static void appendBytesField(std::string& out, const char* text, std::size_t size, bool first);
     static void appendNumber(std::string& out, long long number);
     static void endRow(std::string& out) { out += "\r\n"; }
 };

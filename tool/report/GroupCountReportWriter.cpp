@@ -44,10 +44,14 @@ template <typename Describe>
 void GroupCountReportWriter::count(const std::string& groupKey, const Describe& describe) {
     const auto known = index.find(groupKey);
     if (known != index.end()) {
-        ++groups[known->second].count;
+        // A line counts once a group, however often its speech names the speaker.
+        Group& group = groups[known->second];
+        if (group.lastLine == lines) return;
+        group.lastLine = lines;
+        ++group.count;
         return;
     }
-    Group group{std::string(), 1, groups.size()};
+    Group group{std::string(), 1, groups.size(), lines};
     describe(group.row);
     index.emplace(groupKey, groups.size());
     groups.push_back(std::move(group));
@@ -55,6 +59,7 @@ void GroupCountReportWriter::count(const std::string& groupKey, const Describe& 
 
 bool GroupCountReportWriter::found(const FoundLine& line) {
     const LineHit& hit = line.hit;
+    ++lines;
     if (by == OutputOptions::CountBy::speaker) {
         // None: a speech without a speaker, null in JSON as in the reports; its key is a zero
         // byte, which no speaker's text holds.
@@ -74,13 +79,7 @@ bool GroupCountReportWriter::found(const FoundLine& line) {
         } else {
             place.collectSpeakers(hit);
             if (place.speakerCount() == 0) countSpeaker(nullptr);
-            // A name said twice in one speech counts once.
-            for (std::size_t i = 0; i < place.speakerCount(); ++i) {
-                bool again = false;
-                for (std::size_t j = 0; j < i && !again; ++j)
-                    again = std::string(place.speakerAt(j)) == place.speakerAt(i);
-                if (!again) countSpeaker(place.speakerAt(i));
-            }
+            for (std::size_t i = 0; i < place.speakerCount(); ++i) countSpeaker(place.speakerAt(i));
         }
         return true;
     }

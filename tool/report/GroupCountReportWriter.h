@@ -37,7 +37,8 @@ private:
     struct Group {
         std::string row;  ///< what follows the count (text), or the object's middle (JSON)
         int count;
-        std::size_t order;  ///< of first appearance
+        std::size_t order;     ///< of first appearance
+        std::size_t lastLine;  ///< the found line it last counted (`lines` then)
     };
 
     /// Counts one line for the group `key`, made with `describe` when it is new.
@@ -51,6 +52,7 @@ private:
     std::vector<Group> groups;
     std::unordered_map<std::string, std::size_t> index;
     std::string key;
+    std::size_t lines = 0;  ///< Found lines so far, the one being counted included.
     FoundPlace place;
     int error = 0;
 };
