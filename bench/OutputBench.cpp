@@ -14,12 +14,12 @@
 #include "PlayGenerator.h"
 #include "plays/DocumentBuilder.h"
 #include "support/ChunkFeeder.h"
-#include "tool/CountReportWriter.h"
 #include "tool/DocumentTable.h"
-#include "tool/JsonReportWriter.h"
 #include "tool/SearchSession.h"
 #include "tool/SearchStringList.h"
-#include "tool/TextReportWriter.h"
+#include "tool/report/CountReportWriter.h"
+#include "tool/report/JsonReportWriter.h"
+#include "tool/report/TextReportWriter.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -79,10 +79,14 @@ void reports(benchmark::State& state) {
     Fixture& plays = fixture();
     const auto form = static_cast<Form>(state.range(0));
     std::FILE* sink = std::fopen("/dev/null", "w");
+    OutputOptions inContext;
+    inContext.context = 2;
+    OutputOptions coloured = inContext;
+    coloured.colour = OutputOptions::Colour::always;
     TextReportWriter textWriter(sink);
-    TextReportWriter contextWriter(sink, {2, true});
+    TextReportWriter contextWriter(sink, coloured);
     JsonReportWriter jsonWriter(sink);
-    JsonReportWriter jsonContextWriter(sink, {2, false});
+    JsonReportWriter jsonContextWriter(sink, inContext);
     CountReportWriter countWriter(sink, false);
     ReportWriter* writers[] = {&textWriter, &jsonWriter, &countWriter, &contextWriter,
                                &jsonContextWriter};

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "search/SortedTable.h"
+#include "search/LastAtOrBelow.h"
 
 namespace {
 
@@ -148,24 +148,70 @@ bool LineMap::build(const PlayElement* source) {
     return true;
 }
 
-bool LineMap::scan(const Matcher& matcher, Cursor& cursor, const char*& at) const {
+bool LineMap::scan(const Matcher& matcher, Cursor& cursor, const char*& at,
+                   const char*& end) const {
     // Like the walk, which passes over every text shorter than the string.
     if (matcher.shortest() > longestText) return false;
     while (cursor.range < ranges.size()) {
         const Range& range = ranges[cursor.range];
-        const char* end = nullptr;
         const char* rangeEnd = range.start + range.size;
+        const char* from = cursor.from != nullptr ? cursor.from : range.start;
+        const Cursor::Ahead ahead = cursor.ahead;
+        cursor.ahead = Cursor::Ahead::nothing;
+        // The scan for a line's spans looked past it already: what it found there is the next
+        // match, unless the line's end lies beyond it (a text with a zero byte of its own).
+        bool found = false;
+        if (ahead == Cursor::Ahead::match && cursor.aheadBegin >= from) {
+            at = cursor.aheadBegin;
+            end = cursor.aheadEnd;
+            found = true;
+        } else if (ahead != Cursor::Ahead::rangeDone) {
+            found = matcher.find(range.start, rangeEnd, from, at, end);
+        }
         // An empty match at the range's very end (an empty pattern's, past the last text's zero
         // byte) is in no line of this range; the next range has its own.
-        if (matcher.find(range.start, rangeEnd, cursor.from != nullptr ? cursor.from : range.start,
-                         at, end) &&
-            at < rangeEnd) {
-            return true;
-        }
+        if (found && at < rangeEnd) return true;
         ++cursor.range;
         cursor.from = nullptr;
     }
     return false;
+}
+
+void LineMap::unitSpans(const Matcher& matcher, const char* begin, const char* rangeEnd,
+                        const char* text, const char* end, const char* matchBegin,
+                        const char* matchEnd, std::vector<MatchSpan>& spans, const char*& nextBegin,
+                        const char*& nextEnd) {
+    spans.clear();
+    nextBegin = nullptr;
+    for (;;) {
+        spans.push_back({static_cast<std::size_t>(matchBegin - text),
+                         static_cast<std::size_t>(matchEnd - text)});
+        // On from the match's end, or past an empty one, as the scan itself goes on.
+        const char* from = matchEnd > matchBegin ? matchEnd : matchBegin + 1;
+        if (from > rangeEnd || !matcher.find(begin, rangeEnd, from, matchBegin, matchEnd)) return;
+        if (matchBegin > end) {
+            nextBegin = matchBegin;
+            nextEnd = matchEnd;
+            return;
+        }
+    }
+}
+
+void LineMap::lineSpans(const Matcher& matcher, Cursor& cursor, const char* at, const char* end,
+                        std::vector<MatchSpan>& spans) const {
+    const Range& range = ranges[cursor.range];
+    // The text ends at its first zero byte, where an empty match may still stand.
+    const void* zero =
+        std::memchr(at, '\0', cursor.lineSize - static_cast<std::size_t>(at - cursor.lineText));
+    const char* textEnd =
+        zero != nullptr ? static_cast<const char*>(zero) : cursor.lineText + cursor.lineSize;
+    const char* nextBegin = nullptr;
+    const char* nextEnd = nullptr;
+    unitSpans(matcher, range.start, range.start + range.size, cursor.lineText, textEnd, at, end,
+              spans, nextBegin, nextEnd);
+    cursor.ahead = nextBegin != nullptr ? Cursor::Ahead::match : Cursor::Ahead::rangeDone;
+    cursor.aheadBegin = nextBegin;
+    cursor.aheadEnd = nextEnd;
 }
 
 void LineMap::seek(std::uint32_t offset, Cursor& cursor) const {
@@ -178,7 +224,8 @@ void LineMap::seek(std::uint32_t offset, Cursor& cursor) const {
                       : nullptr;
 }
 
-bool LineMap::place(const char* at, const SpeakerFilter* filter, Cursor& cursor, Hit& hit) const {
+bool LineMap::place(const char* at, const SpeakerFilter* filter, Cursor& cursor,
+                    LineHit& hit) const {
     const Range& range = ranges[cursor.range];
     const auto offset = range.offset + static_cast<std::uint32_t>(at - range.start);
     // The last speech that starts at or before the hit holds it: a speech without bytes starts
@@ -236,5 +283,7 @@ bool LineMap::place(const char* at, const SpeakerFilter* filter, Cursor& cursor,
     }
     hit.lineIndex = line;
     hit.line = hit.speech->repeatedAt(line);
+    cursor.lineText = lineText;
+    cursor.lineSize = size;
     return true;
 }

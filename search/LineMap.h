@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "search/HeapArray.h"
 #include "search/LineHit.h"
+#include "search/MatchSpan.h"
 #include "search/Matcher.h"
 #include "search/PlayWalk.h"
 #include "search/SpeakerFilter.h"
@@ -33,8 +35,6 @@
 /// without a new-handler, so a map that cannot be had leaves the caller to walk the tree.
 class LineMap {
 public:
-    using Hit = LineHit;
-
     LineMap() = default;
     ~LineMap() { clear(); }
 
@@ -52,25 +52,39 @@ public:
     /// Calls `found` with each line in which `matcher` finds a match, in a speech that `filter`
     /// accepts (none: every speech), in document order, once a line however often it matches;
     /// stops at the first call that gives false and then gives false. The same lines as walk,
-    /// in the same order.
+    /// in the same order. With `spans`, each call finds there the spans of the line's matches,
+    /// taken from the same scan: the rest of a found line is scanned on for them, and the scan
+    /// goes on from the first match past it.
     template <typename Found>
-    bool forEachHit(const Matcher& matcher, const SpeakerFilter* filter, Found&& found) const {
+    bool forEachHit(const Matcher& matcher, const SpeakerFilter* filter, Found&& found,
+                    std::vector<MatchSpan>* spans = nullptr) const {
         Cursor cursor{};
-        Hit hit{};
+        LineHit hit{};
         const char* at = nullptr;
-        while (scan(matcher, cursor, at)) {
-            if (place(at, filter, cursor, hit) && !found(static_cast<const Hit&>(hit))) {
-                return false;
-            }
+        const char* end = nullptr;
+        while (scan(matcher, cursor, at, end)) {
+            if (!place(at, filter, cursor, hit)) continue;
+            if (spans != nullptr) lineSpans(matcher, cursor, at, end, *spans);
+            if (!found(static_cast<const LineHit&>(hit))) return false;
         }
         return true;
     }
 
     /// The same answer, each line in turn through the tree: the reference the map answers
-    /// against, and the search of a play without a map. `play` may be none.
+    /// against, and the search of a play without a map. `play` may be none. With `spans`, as
+    /// forEachHit.
     template <typename Found>
     static bool walk(const PlayElement* play, const Matcher& matcher, const SpeakerFilter* filter,
-                     Found&& found);
+                     Found&& found, std::vector<MatchSpan>* spans = nullptr);
+
+    /// Appends the spans of `matcher`'s matches in [text, end) (one unit), the first of them
+    /// [matchBegin, matchEnd), as offsets from `text`; none are asked for past `end`. Calls
+    /// `find` with the range [begin, rangeEnd), which holds the unit. Gives the match found past
+    /// the unit, if any, in `nextBegin` (none: no match left in the range).
+    static void unitSpans(const Matcher& matcher, const char* begin, const char* rangeEnd,
+                          const char* text, const char* end, const char* matchBegin,
+                          const char* matchEnd, std::vector<MatchSpan>& spans,
+                          const char*& nextBegin, const char*& nextEnd);
 
     /// `count` empty maps in one block of the C library's heap, like their tables: a play without
     /// a map is still searched, so their memory is no reason to end a run. None when the block
@@ -106,6 +120,14 @@ private:
         /// The last speech the filter was asked about, plus one (0: none yet), and its answer.
         std::uint32_t checkedPlusOne;
         bool accepted;
+        /// The last found line's text and its size, for its spans.
+        const char* lineText;
+        std::uint32_t lineSize;
+        /// What the scan for spans found past the last found line, in the same range: a match
+        /// the next scan takes instead of looking again, or that the range holds no more.
+        enum class Ahead : unsigned char { nothing, match, rangeDone } ahead;
+        const char* aheadBegin;
+        const char* aheadEnd;
     };
 
     /// Entries of a table: below 4 G, as HeapArray keeps them.
@@ -118,13 +140,16 @@ private:
     template <typename Found>
     class ReferenceSearch;
 
-    /// The start of the next match from the cursor on, in `at`; false when no range holds one.
-    bool scan(const Matcher& matcher, Cursor& cursor, const char*& at) const;
+    /// The next match from the cursor on, as [at, end); false when no range holds one.
+    bool scan(const Matcher& matcher, Cursor& cursor, const char*& at, const char*& end) const;
     /// The line whose text holds `at` (in range `cursor.range`), and its place, into `hit`; moves
     /// the cursor past that line. False when the match was found past the end of a text that
     /// holds a zero byte of its own (a hand-made tree), where it does not count, and in a speech
     /// that `filter` does not accept, which the cursor then moves past.
-    bool place(const char* at, const SpeakerFilter* filter, Cursor& cursor, Hit& hit) const;
+    bool place(const char* at, const SpeakerFilter* filter, Cursor& cursor, LineHit& hit) const;
+    /// The spans of the line just placed, whose first match is [at, end).
+    void lineSpans(const Matcher& matcher, Cursor& cursor, const char* at, const char* end,
+                   std::vector<MatchSpan>& spans) const;
     /// Moves the cursor to `offset` in the ranges taken together.
     void seek(std::uint32_t offset, Cursor& cursor) const;
 
@@ -144,8 +169,9 @@ private:
 template <typename Found>
 class LineMap::ReferenceSearch : public PlayWalk::Place {
 public:
-    ReferenceSearch(const Matcher& matcher, const SpeakerFilter* filter, Found& found)
-        : matcher(matcher), filter(filter), found(found) {}
+    ReferenceSearch(const Matcher& matcher, const SpeakerFilter* filter, Found& found,
+                    std::vector<MatchSpan>* spans)
+        : matcher(matcher), filter(filter), found(found), spans(spans) {}
 
     PlayWalk::Step speech(int index, const SpeechElement* speech) {
         if (filter != nullptr && !filter->accepts(speech)) return PlayWalk::Step::past;
@@ -167,19 +193,28 @@ public:
         if (!matcher.find(text, end, text, matchBegin, matchEnd)) return PlayWalk::Step::past;
         hit.line = line;
         hit.lineIndex = index;
-        return found(static_cast<const Hit&>(hit)) ? PlayWalk::Step::past : PlayWalk::Step::stop;
+        if (spans != nullptr) {
+            spans->clear();
+            const char* nextBegin = nullptr;
+            const char* nextEnd = nullptr;
+            unitSpans(matcher, text, end, text, end, matchBegin, matchEnd, *spans, nextBegin,
+                      nextEnd);
+        }
+        return found(static_cast<const LineHit&>(hit)) ? PlayWalk::Step::past
+                                                       : PlayWalk::Step::stop;
     }
 
 private:
     const Matcher& matcher;
     const SpeakerFilter* filter;
     Found& found;
+    std::vector<MatchSpan>* spans;
 };
 
 template <typename Found>
 bool LineMap::walk(const PlayElement* play, const Matcher& matcher, const SpeakerFilter* filter,
-                   Found&& found) {
-    ReferenceSearch<Found> search(matcher, filter, found);
+                   Found&& found, std::vector<MatchSpan>* spans) {
+    ReferenceSearch<Found> search(matcher, filter, found, spans);
     return PlayWalk::run(play, search);
 }
 

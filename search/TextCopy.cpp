@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "search/SortedTable.h"
+#include "search/LastAtOrBelow.h"
 
 /// Tables entry by entry, each speech's lines copied as its visit comes.
 class TextCopy::Filling {
@@ -22,9 +22,10 @@ public:
         if (!copy.startSpeech(speech)) return PlayWalk::Step::stop;
         const std::int32_t lines = speech != nullptr ? speech->repeatedCount() : 0;
         for (std::int32_t l = 0; l < lines; ++l) {
-            if (!copy.copyLine(speech->repeatedAt(l), false)) return PlayWalk::Step::stop;
+            if (!copy.copyLine(speech->repeatedAt(l))) return PlayWalk::Step::stop;
         }
-        return copy.endSpeech() ? PlayWalk::Step::past : PlayWalk::Step::stop;
+        copy.closeSpeech();
+        return PlayWalk::Step::past;
     }
     PlayWalk::Step line(int /*index*/, const LineElement* /*line*/) { return PlayWalk::Step::past; }
 
@@ -72,14 +73,11 @@ void TextCopy::clear() {
     speeches.release();
     sceneFirstSpeeches.release();
     actFirstScenes.release();
-    origins.release();
-    lineSizes.release();
 }
 
 std::size_t TextCopy::bytes() const {
     return text.bytes() + lineStarts.bytes() + speechFirstLines.bytes() + speeches.bytes() +
-           sceneFirstSpeeches.bytes() + actFirstScenes.bytes() + origins.bytes() +
-           lineSizes.bytes();
+           sceneFirstSpeeches.bytes() + actFirstScenes.bytes();
 }
 
 bool TextCopy::startSpeech(const SpeechElement* speech) {
@@ -88,25 +86,28 @@ bool TextCopy::startSpeech(const SpeechElement* speech) {
            speeches.push({speech});
 }
 
-bool TextCopy::copyLine(const LineElement* line, bool withOrigins) {
-    if (!lineStarts.push(static_cast<std::uint32_t>(text.size()))) return false;
-    const char* lineText = line != nullptr ? line->text() : nullptr;
-    if (lineText == nullptr) return !withOrigins || lineSizes.push(0);
-    // A text ends at its first zero byte, as everywhere else in the search.
+namespace {
+
+/// The bytes of a line's text that are searched: up to its first zero byte, as everywhere else
+/// in the search.
+std::size_t searchedLength(const LineElement* line) {
+    const char* lineText = line->text();
     const void* zero = std::memchr(lineText, '\0', line->textSize());
-    const std::size_t length =
-        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - lineText)
-                        : line->textSize();
-    if (!folder->fold(lineText, length, text, withOrigins ? &origins : nullptr)) return false;
-    const auto size = static_cast<std::uint32_t>(length);
-    return text.push(joined ? ' ' : '\0') &&
-           (!withOrigins || (origins.push({size, size}) && lineSizes.push(size)));
+    return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - lineText)
+                           : line->textSize();
 }
 
-bool TextCopy::endSpeech() {
-    // The space after a joined speech's last line is its end instead.
+}  // namespace
+
+bool TextCopy::copyLine(const LineElement* line) {
+    if (!lineStarts.push(static_cast<std::uint32_t>(text.size()))) return false;
+    if (line == nullptr || line->text() == nullptr) return true;
+    return folder->fold(line->text(), searchedLength(line), text, nullptr) &&
+           text.push(joined ? ' ' : '\0');
+}
+
+void TextCopy::closeSpeech() {
     if (joined && text.size() > speechTextStart) text[text.size() - 1] = '\0';
-    return true;
 }
 
 bool TextCopy::build(const PlayElement* source, const TextFolder& textFolder, bool joinLines) {
@@ -133,7 +134,7 @@ bool TextCopy::build(const PlayElement* source, const TextFolder& textFolder, bo
 }
 
 bool TextCopy::buildSpeech(const SpeechElement* speech, const TextFolder& textFolder,
-                           bool joinLines, bool withOrigins, int onlyLine) {
+                           bool joinLines) {
     // Kept blocks are reused: the walk copies one speech after another into the same copy.
     play = nullptr;
     isBuilt = false;
@@ -145,43 +146,46 @@ bool TextCopy::buildSpeech(const SpeechElement* speech, const TextFolder& textFo
     speeches.clear();
     sceneFirstSpeeches.clear();
     actFirstScenes.clear();
-    origins.clear();
-    lineSizes.clear();
     if (!startSpeech(speech)) return false;
     const std::int32_t lines = speech != nullptr ? speech->repeatedCount() : 0;
     for (std::int32_t l = 0; l < lines; ++l) {
-        const bool wanted = joinLines || onlyLine < 0 || onlyLine == l;
-        if (!copyLine(wanted ? speech->repeatedAt(l) : nullptr, withOrigins)) return false;
+        if (!copyLine(speech->repeatedAt(l))) return false;
     }
-    isBuilt = endSpeech() && speechFirstLines.push(static_cast<std::uint32_t>(lineStarts.size())) &&
+    closeSpeech();
+    isBuilt = speechFirstLines.push(static_cast<std::uint32_t>(lineStarts.size())) &&
               lineStarts.push(static_cast<std::uint32_t>(text.size()));
     return isBuilt;
 }
 
-bool TextCopy::next(const Matcher& matcher, const SpeakerFilter* filter, Cursor& cursor,
-                    std::uint32_t& speech, std::uint32_t& line) const {
-    if (!isBuilt) return false;
+bool TextCopy::nextMatch(const Matcher& matcher, Cursor& cursor, Scratch::Match& match) const {
+    const Cursor::Ahead ahead = cursor.ahead;
+    cursor.ahead = Cursor::Ahead::nothing;
+    if (ahead == Cursor::Ahead::none) return false;
+    // The scan of the last unit went on past it: what it found there is the next match.
+    if (ahead == Cursor::Ahead::match && cursor.aheadMatch.begin >= cursor.from) {
+        match = cursor.aheadMatch;
+        return true;
+    }
+    const char* begin = text.data();
+    const char* matchBegin = nullptr;
+    const char* matchEnd = nullptr;
+    if (cursor.from > text.size() ||
+        !matcher.find(begin, begin + text.size(), begin + cursor.from, matchBegin, matchEnd)) {
+        return false;
+    }
+    match = {static_cast<std::uint32_t>(matchBegin - begin),
+             static_cast<std::uint32_t>(matchEnd - begin)};
+    return true;
+}
+
+bool TextCopy::nextUnit(const Matcher& matcher, const SpeakerFilter* filter, Cursor& cursor,
+                        Scratch& scratch, bool allMatches, std::uint32_t& speech) const {
+    if (!isBuilt || lineCount() == 0) return false;
     const std::uint32_t lines = lineCount();
     const auto speechCount = static_cast<std::uint32_t>(speeches.size());
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    for (;;) {
-        if (cursor.pending) {
-            const std::uint32_t at = cursor.pendingNext++;
-            if (cursor.pendingNext > cursor.pendingLast) cursor.pending = false;
-            if (lineStarts[at] == lineStarts[at + 1]) continue;  // no bytes: no match covers it
-            speech = cursor.speech;
-            line = at - speechFirstLines[speech];
-            return true;
-        }
-        const char* matchBegin = nullptr;
-        const char* matchEnd = nullptr;
-        if (lines == 0 || cursor.from > text.size() ||
-            !matcher.find(begin, end, begin + cursor.from, matchBegin, matchEnd)) {
-            return false;
-        }
-        const auto b = static_cast<std::uint32_t>(matchBegin - begin);
-        const auto e = static_cast<std::uint32_t>(matchEnd - begin);
+    Scratch::Match match{};
+    while (nextMatch(matcher, cursor, match)) {
+        const std::uint32_t b = match.begin;
         // The text ends in a zero byte, so an empty match past it (an empty pattern's, say) is
         // in no line, and nothing further can be found.
         if (b >= text.size()) return false;
@@ -202,27 +206,118 @@ bool TextCopy::next(const Matcher& matcher, const SpeakerFilter* filter, Cursor&
                 continue;
             }
         }
-        if (!joined) {
-            // The line is found; the scan goes on after it, so that it is reported once.
-            cursor.from = lineStarts[k + 1];
-            speech = s;
-            line = k - speechFirstLines[s];
-            return true;
+        // The unit ends past its zero byte: a line's, or a joined speech's last line's.
+        const std::uint32_t unitEnd =
+            joined ? lineStarts[speechFirstLines[s + 1]] : lineStarts[k + 1];
+        scratch.matches.clear();
+        scratch.matches.push_back(match);
+        if (joined || allMatches) {
+            // The rest of the unit's matches; the first one past it is kept for the next unit.
+            const char* begin = text.data();
+            const char* end = begin + text.size();
+            for (;;) {
+                const Scratch::Match& last = scratch.matches.back();
+                const std::uint32_t from = last.end > last.begin ? last.end : last.begin + 1;
+                const char* matchBegin = nullptr;
+                const char* matchEnd = nullptr;
+                if (from > text.size() ||
+                    !matcher.find(begin, end, begin + from, matchBegin, matchEnd)) {
+                    cursor.ahead = Cursor::Ahead::none;
+                    break;
+                }
+                const Scratch::Match found{static_cast<std::uint32_t>(matchBegin - begin),
+                                           static_cast<std::uint32_t>(matchEnd - begin)};
+                if (found.begin >= unitEnd) {
+                    cursor.ahead = Cursor::Ahead::match;
+                    cursor.aheadMatch = found;
+                    break;
+                }
+                scratch.matches.push_back(found);
+            }
         }
-        // Joined: every line the match covers a byte of; an empty match finds the line it is in.
-        cursor.from = e > b ? e : b + 1;
-        std::int64_t first = k;
-        if (e > b && b >= lineStarts[k + 1] - 1) ++first;  // it starts on the space after k
-        const std::uint32_t lastByte = e > b ? e - 1 : b;
-        const std::uint32_t kl = lastAtOrBelow(lineStarts.data(), lines, k, lastByte);
-        std::int64_t last = e == b || b < lineStarts[kl + 1] - 1 ? kl : std::int64_t{kl} - 1;
-        if (first < cursor.reportedPlusOne) first = cursor.reportedPlusOne;
-        if (first > last) continue;
-        cursor.pendingNext = static_cast<std::uint32_t>(first);
-        cursor.pendingLast = static_cast<std::uint32_t>(last);
-        cursor.pending = true;
-        cursor.reportedPlusOne = static_cast<std::uint32_t>(last) + 1;
+        cursor.from = unitEnd;
+        scratch.lines.clear();
+        if (joined) {
+            joinedLines(s, scratch);
+            if (scratch.lines.empty()) continue;
+        } else {
+            scratch.lines.push_back({k, 0});
+        }
+        speech = s;
+        return true;
     }
+    return false;
+}
+
+void TextCopy::joinedLines(std::uint32_t speech, Scratch& scratch) const {
+    const std::vector<Scratch::Match>& matches = scratch.matches;
+    const std::size_t count = matches.size();
+    std::size_t j = 0;
+    for (std::uint32_t l = speechFirstLines[speech]; l < speechFirstLines[speech + 1]; ++l) {
+        const std::uint32_t start = lineStarts[l];
+        if (lineStarts[l + 1] == start) continue;          // no text: no bytes, found by nothing
+        const std::uint32_t stop = lineStarts[l + 1] - 1;  // the space (or zero byte) after it
+        // Past the matches that end before this line's bytes (an empty one: that stand before).
+        while (j < count && (matches[j].end > matches[j].begin ? matches[j].end <= start
+                                                               : matches[j].begin < start)) {
+            ++j;
+        }
+        for (std::size_t m = j; m < count && matches[m].begin <= stop; ++m) {
+            // A match finds the line when it covers one of the line's own bytes (the space
+            // after it is none of them), or when it is empty and stands in the line.
+            const std::uint32_t b = matches[m].begin;
+            const std::uint32_t e = matches[m].end;
+            if (e == b || (b > start ? b : start) < (e < stop ? e : stop)) {
+                scratch.lines.push_back({l, static_cast<std::uint32_t>(j)});
+                break;
+            }
+        }
+    }
+}
+
+bool TextCopy::lineSpans(std::uint32_t speech, const Scratch::FoundAt& at, Scratch& scratch,
+                         std::vector<MatchSpan>& spans) const {
+    spans.clear();
+    const std::uint32_t start = lineStarts[at.line];
+    const std::uint32_t stop = lineStarts[at.line + 1] - 1;
+    const LineElement* line =
+        speeches[speech].element->repeatedAt(static_cast<int>(at.line - speechFirstLines[speech]));
+    const std::size_t size = searchedLength(line);
+    // Folded, the line is folded once more, alone, with the origin of every byte: the same
+    // bytes as in the copy, each taken back to the cluster of the line it came from.
+    const bool folds = folder->folds();
+    if (folds) {
+        scratch.folded.clear();
+        scratch.origins.clear();
+        if (!folder->fold(line->text(), size, scratch.folded, &scratch.origins) ||
+            scratch.origins.size() != stop - start) {
+            return false;
+        }
+    }
+    const TextFolder::Origin* origins = scratch.origins.data();
+    const auto add = [&spans](std::size_t from, std::size_t to) {
+        // Two matches inside one folded cluster come back as the same bytes of the line.
+        if (!spans.empty() && from < spans.back().end) {
+            if (to > spans.back().end) spans.back().end = to;
+            return;
+        }
+        spans.push_back({from, to});
+    };
+    const std::vector<Scratch::Match>& matches = scratch.matches;
+    for (std::size_t m = at.firstMatch; m < matches.size() && matches[m].begin <= stop; ++m) {
+        const std::uint32_t b = matches[m].begin;
+        const std::uint32_t e = matches[m].end;
+        if (e > b) {
+            const std::uint32_t x = (b > start ? b : start) - start;
+            const std::uint32_t y = (e < stop ? e : stop) - start;
+            if (x < y) add(folds ? origins[x].begin : x, folds ? origins[y - 1].end : y);
+        } else if (b >= start) {
+            const std::uint32_t x = b - start;
+            const std::size_t place = x < stop - start ? (folds ? origins[x].begin : x) : size;
+            add(place, place);
+        }
+    }
+    return true;
 }
 
 void TextCopy::place(std::uint32_t speech, std::uint32_t line, LineHit& hit) const {
@@ -239,43 +334,4 @@ void TextCopy::place(std::uint32_t speech, std::uint32_t line, LineHit& hit) con
     hit.speech = speeches[speech].element;
     hit.lineIndex = static_cast<int>(line);
     hit.line = hit.speech->repeatedAt(hit.lineIndex);
-}
-
-void TextCopy::spans(const Matcher& matcher, int line, std::vector<MatchSpan>& found) const {
-    found.clear();
-    if (!isBuilt || line < 0 || static_cast<std::uint32_t>(line) >= lineCount() ||
-        origins.size() != text.size()) {
-        return;
-    }
-    const auto index = static_cast<std::uint32_t>(line);
-    const std::uint32_t start = lineStarts[index];
-    if (start == lineStarts[index + 1]) return;
-    const std::uint32_t stop = lineStarts[index + 1] - 1;  // its zero byte or space
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const auto add = [&found](std::size_t from, std::size_t to) {
-        // Two matches inside one folded cluster come back as the same bytes of the line.
-        if (!found.empty() && from < found.back().end) {
-            if (to > found.back().end) found.back().end = to;
-            return;
-        }
-        found.push_back({from, to});
-    };
-    std::uint32_t from = joined ? 0 : start;
-    const char* matchBegin = nullptr;
-    const char* matchEnd = nullptr;
-    while (from <= text.size() && matcher.find(begin, end, begin + from, matchBegin, matchEnd)) {
-        const auto b = static_cast<std::uint32_t>(matchBegin - begin);
-        const auto e = static_cast<std::uint32_t>(matchEnd - begin);
-        if (b > stop) break;
-        if (e > b) {
-            const std::uint32_t x = b > start ? b : start;
-            const std::uint32_t y = e < stop ? e : stop;
-            if (x < y) add(origins[x].begin, origins[y - 1].end);
-        } else if (b >= start) {
-            const std::size_t at = b < stop ? origins[b].begin : lineSizes[index];
-            add(at, at);
-        }
-        from = e > b ? e : b + 1;
-    }
 }

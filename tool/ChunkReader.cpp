@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::size_t inputSize = 16384;
 // Inflating into room of this size and handing out chunks from it keeps zlib on its fast path,
-// which needs some hundreds of bytes of room; straight into 1024-byte chunks the whole load of
-// a compressed corpus took some 15 % longer.
+// which needs some hundreds of bytes of room; straight into 1024-byte chunks a compressed load
+// was slower (doc/performance.md).
 constexpr std::size_t outputSize = 65536;
 
 // zlib's state and window come from the same non-throwing new as every other block of the

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "search/MatchOptions.h"
-#include "tool/OutputOptions.h"
 #include "tool/Pager.h"
+#include "tool/report/OutputOptions.h"
 
 /// Reads the arguments with the C library's `getopt_long`, over one table of options in
 /// CommandLine.cpp, which --help is made from too: options may stand anywhere before

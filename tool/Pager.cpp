@@ -2,6 +2,7 @@
 #include "tool/Pager.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,10 +53,11 @@ std::FILE* Pager::stream() {
 }
 
 bool Pager::close() {
-    if (paged == nullptr) return true;
+    if (paged == nullptr) return failure == 0;
     const bool closed = std::fclose(paged) == 0;
     paged = nullptr;
-    return closed;
+    if (failure != 0) errno = failure;
+    return closed && failure == 0;
 }
 
 void Pager::begin() {
@@ -84,6 +86,8 @@ bool Pager::end() {
     // It fitted (or there was nothing to page).
     const bool written = writeAll(terminal, held.data(), held.size());
     held.clear();
+    // The stream has taken these bytes already: from now on it fails, so that the loss is told.
+    if (!written) failure = errno != 0 ? errno : EIO;
     return written;
 }
 
@@ -93,6 +97,10 @@ ssize_t Pager::writeThrough(void* cookie, const char* bytes, std::size_t length)
 
 ssize_t Pager::take(const char* bytes, std::size_t length) {
     const auto all = static_cast<ssize_t>(length);
+    if (failure != 0) {
+        errno = failure;
+        return -1;
+    }
     switch (state) {
         case State::direct:
             return writeAll(terminal, bytes, length) ? all : -1;
@@ -158,13 +166,7 @@ std::size_t Pager::rows(const char* bytes, std::size_t length, int columns, int&
 
 bool Pager::startPager() {
     int input[2] = {-1, -1};
-    int report[2] = {-1, -1};  // the child's exec failure, if any
     if (pipe2(input, O_CLOEXEC) != 0) return false;
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        ::close(input[0]);
-        ::close(input[1]);
-        return false;
-    }
     const bool shell = needsShell(command);
     const std::vector<std::string> argumentWords =
         shell ? std::vector<std::string>() : words(command);
@@ -178,6 +180,11 @@ bool Pager::startPager() {
             arguments.push_back(const_cast<char*>(word.c_str()));
     }
     arguments.push_back(nullptr);
+    if (arguments.size() < 2) {
+        ::close(input[0]);
+        ::close(input[1]);
+        return false;
+    }
     // Quitting the pager closes its input: that is the end of the paging, not of the run.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
@@ -185,31 +192,30 @@ bool Pager::startPager() {
     sigaction(SIGPIPE, &ignore, &brokenPipe);
     pipeIgnored = true;
 
-    child = arguments.size() > 1 ? fork() : -1;
-    if (child == 0) {
-        dup2(input[0], STDIN_FILENO);
-        signal(SIGPIPE, SIG_DFL);
-        if (shell) {
-            execv("/bin/sh", arguments.data());
-        } else {
-            execvp(arguments[0], arguments.data());
-        }
-        const int failure = errno;
-        if (write(report[1], &failure, sizeof failure) < 0) _exit(127);
-        _exit(127);
-    }
+    // Spawned rather than forked, so that nothing of this process (its buffered streams among
+    // it) runs in the child, and a pager that cannot be run is told here.
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t started = -1;
+    const int failed =
+        shell ? posix_spawn(&started, "/bin/sh", &actions, &attributes, arguments.data(), environ)
+              : posix_spawnp(&started, arguments[0], &actions, &attributes, arguments.data(),
+                             environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
-    ::close(report[1]);
-    int failure = 0;
-    ssize_t got = -1;
-    if (child > 0) {
-        do {
-            got = read(report[0], &failure, sizeof failure);
-        } while (got < 0 && errno == EINTR);
-    }
-    ::close(report[0]);
     pipeInput = input[1];
-    if (child > 0 && got == 0) return true;  // the exec closed the report pipe: it runs
+    child = failed == 0 ? started : -1;
+    if (failed == 0) return true;
     stopPager();
     return false;
 }

@@ -23,7 +23,8 @@ public:
 
     /// Pages onto the terminal at descriptor `terminal` with `given` (the value of PAGER; none
     /// or empty for `less -FRX`). A command with characters the shell would read (quotes, `|`,
-    /// `$` and the like) is run by `/bin/sh -c`, any other split at its blanks and run itself.
+    /// `$` and the like) is run by `/bin/sh -c`, any other split at its blanks and run itself;
+    /// only the latter can be told not to have started.
     Pager(Mode mode, int terminal, const char* given);
     /// Closes the stream (see close) and waits for a pager still running.
     ~Pager();
@@ -42,7 +43,8 @@ public:
     bool quit() const { return state == State::discarding; }
     /// The search has ended and its output is flushed into the stream: what is held goes to
     /// the terminal, or the pager's input is closed and the pager waited for. False with errno
-    /// when writing to the terminal failed.
+    /// when writing to the terminal failed; every later write to the stream, and close, fail
+    /// then too.
     bool end();
 
     /// The rows that `bytes` take on a terminal `columns` wide, starting at column `column`
@@ -80,6 +82,7 @@ private:
     int pipeInput = -1;                ///< The writing end of the pager's input.
     struct sigaction brokenPipe = {};  ///< SIGPIPE's action before the pager started...
     bool pipeIgnored = false;          ///< ... while it is ignored for the pager.
+    int failure = 0;                   ///< The errno of held output that could not be written.
 };
 
 #endif

@@ -6,11 +6,11 @@
 #include <new>
 
 #include "plays/DocumentBuilder.h"
+#include "search/FoundLine.h"
 #include "search/LineMap.h"
-#include "search/LiteralMatchSpans.h"
-#include "search/RegexMatcher.h"
-#include "tool/FoundLine.h"
+#include "search/Search.h"
 #include "tool/LineSource.h"
+#include "tool/report/TextReportWriter.h"
 
 SearchSession::SearchSession(const DocumentBuilder* const* documents, int documentCount,
                              std::FILE* input, std::FILE* output, const MatchOptions& options,
@@ -18,13 +18,11 @@ SearchSession::SearchSession(const DocumentBuilder* const* documents, int docume
     : documents(documents),
       documentCount(documentCount),
       output(output),
-      reports(output),
       promptStream(output),
       stream(input),
       options(options),
       diagnostics(diagnostics),
-      folder(options.ignoreCase, options.ignoreAccents),
-      matcherSpans(*this) {
+      folder(options.ignoreCase, options.ignoreAccents) {
     // Names that cannot be folded for lack of memory would filter wrongly: then none is kept,
     // and no speech is accepted by a name it does not hold.
     if (!speakers.set(options.speakers, folder)) end = Ending::outOfMemory;
@@ -37,11 +35,13 @@ SearchSession::~SearchSession() {
 
 void SearchSession::setLineMaps(const LineMap* given) { givenMaps = given; }
 
+void SearchSession::addPrepared(std::unique_ptr<Search> search) {
+    prepared.push_back(std::move(search));
+}
+
 void SearchSession::setLineSource(LineSource* source) { lineSource = source; }
 
-void SearchSession::setReportWriter(ReportWriter* given) {
-    writer = given != nullptr ? given : &reports;
-}
+void SearchSession::setReportWriter(ReportWriter* given) { writer = given; }
 
 void SearchSession::setPromptStream(std::FILE* stream) { promptStream = stream; }
 
@@ -113,6 +113,12 @@ bool SearchSession::readFromSource(LineSource& source, bool& cancelled) {
     return acceptLine(length, endedByLineFeed);
 }
 
+std::size_t SearchSession::searchedLength(const char* line, std::size_t length) {
+    const void* zero = std::memchr(line, '\0', length);
+    if (zero != nullptr) return static_cast<std::size_t>(static_cast<const char*>(zero) - line) + 1;
+    return length > 0 && line[length - 1] == '\r' ? length - 1 : length;
+}
+
 bool SearchSession::acceptLine(std::size_t length, bool endedByLineFeed) {
     if (!reserveBuffer(length + 1)) {
         end = Ending::outOfMemory;
@@ -169,7 +175,7 @@ void SearchSession::copyPlays() {
         const PlayElement* play = documents[d]->play();
         // A play all in ASCII changes only in case when folded, which the matcher of a folded
         // string allows for: it is searched where it lies, at no memory.
-        inPlace[d] = !options.acrossLines && TextCopy::asciiOnly(play);
+        inPlace[d] = Search::searchedInPlace(options, play);
         anyInPlace = anyInPlace || inPlace[d];
         if (!inPlace[d]) copies[d].build(play, folder, options.acrossLines);
     }
@@ -183,43 +189,21 @@ std::size_t SearchSession::copyBytes() const {
     return bytes;
 }
 
-bool SearchSession::checkSearchString(const char* searchString, std::size_t length,
-                                      const MatchOptions& options, std::string& error) {
-    error.clear();
-    if (!options.regex) return true;
-    const TextFolder folder(options.ignoreCase, options.ignoreAccents);
-    return RegexMatcher::create(searchString, length, folder, options.ignoreCase, options.word,
-                                error) != nullptr ||
-           error.empty();
-}
-
-std::unique_ptr<Matcher> SearchSession::makeMatcher(const char* searchString, std::size_t length,
-                                                    bool& badPattern) {
-    std::string error;
-    std::unique_ptr<Matcher> made;
-    if (!options.regex && folder.folds()) {
-        HeapArray<char> folded;
-        if (!folder.fold(searchString, length, folded, nullptr)) return nullptr;
-        // A string of marks alone folds to nothing with -a, and finds nothing.
-        if (folded.size() == 0) return nullptr;
-        made = Matcher::create(folded.data(), folded.size(), options, error);
-    } else {
-        made = Matcher::create(searchString, length, options, error);
+std::unique_ptr<Search> SearchSession::makeSearch(const char* searchString, std::size_t length,
+                                                  bool& badPattern) {
+    badPattern = false;
+    while (nextPrepared < prepared.size()) {
+        std::unique_ptr<Search> given = std::move(prepared[nextPrepared++]);
+        if (given != nullptr && given->isOf(searchString, length)) return given;
     }
+    std::string error;
+    std::unique_ptr<Search> made = Search::create(searchString, length, options, error);
     badPattern = made == nullptr && !error.empty();
     if (badPattern) {
         std::fprintf(diagnostics, "playsearch: bad regular expression: %s\n", error.c_str());
         std::fflush(diagnostics);
     }
     return made;
-}
-
-void SearchSession::matchSpans(const LineHit& hit, std::vector<MatchSpan>& spans) {
-    spans.clear();
-    if (matcher == nullptr || hit.speech == nullptr) return;
-    const int only = options.acrossLines ? -1 : hit.lineIndex;
-    if (spanScratch.buildSpeech(hit.speech, folder, options.acrossLines, true, only))
-        spanScratch.spans(*matcher, hit.lineIndex, spans);
 }
 
 void SearchSession::mapPlays() {
@@ -238,62 +222,53 @@ bool SearchSession::writerFailed() {
 }
 
 int SearchSession::searchPlays(const char* searchString, std::size_t length, bool viaMaps) {
-    // No text of a document holds a zero byte, so a string that does is found nowhere; the
-    // empty string is no search.
-    const bool searchable = length != 0 && std::memchr(searchString, '\0', length) == nullptr;
     bool badPattern = false;
-    matcher = searchable ? makeMatcher(searchString, length, badPattern) : nullptr;
+    std::unique_ptr<Search> search = makeSearch(searchString, length, badPattern);
     // A bad pattern is not searched: its message is all that is written of it.
     if (badPattern) return 0;
-    // Byte for byte, the spans are the string's own occurrences; else the matcher's.
-    const bool literal = !options.needsCopy() && !options.word && !options.regex;
-    const LiteralMatchSpans literalSpans(searchString, length);
-    matcherSpans.restart();
-    const MatchSpans& spans = literal ? static_cast<const MatchSpans&>(literalSpans) : matcherSpans;
+    if (writer == nullptr) {
+        if (reports == nullptr) reports = std::make_unique<TextReportWriter>(output);
+        writer = reports.get();
+    }
     if (listener != nullptr) listener->searchStarting();
-    if (!writer->beginSearch(searchString, length, spans)) {
+    if (!writer->beginSearch(searchString, length)) {
         writerFailed();
         return endSearch(0, 0, false);
     }
+    const bool searching = search != nullptr && search->findsAnything();
+    if (searching) search->setReport(writer->spansWanted(), writer->contextLines());
+    const bool copying = searching && search->wantsCopies();
+    if (searching && viaMaps && !copying && givenMaps == nullptr && !mapped) mapPlays();
+    if (copying && viaMaps && !copied) copyPlays();
+    const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
+    const SpeakerFilter* filter = speakers.active() ? &speakers : nullptr;
     int occurrence = 0;
     int playsFound = 0;
     bool stopped = false;
-    const bool copying = options.needsCopy();
-    if (matcher != nullptr && viaMaps && !copying && givenMaps == nullptr && !mapped) mapPlays();
-    if (matcher != nullptr && viaMaps && copying && !copied) copyPlays();
-    const LineMap* table = givenMaps != nullptr ? givenMaps : maps;
-    const SpeakerFilter* filter = speakers.active() ? &speakers : nullptr;
-    for (int d = 0; matcher != nullptr && d < documentCount; ++d) {
+    for (int d = 0; searching && d < documentCount; ++d) {
         const DocumentBuilder* document = documents[d];
         if (document == nullptr) continue;
-        const PlayElement* play = document->play();
-        if (play == nullptr) continue;
+        const auto slot = static_cast<std::size_t>(d);
+        Search::PlayTexts texts{document->play(), nullptr, nullptr, false};
+        if (viaMaps) {
+            texts.map = table != nullptr ? &table[d] : nullptr;
+            texts.copy = copies != nullptr ? &copies[slot] : nullptr;
+            texts.inPlace = inPlace != nullptr && inPlace[slot];
+        }
         const char* path = paths != nullptr ? paths[d] : nullptr;
         const int foundBefore = occurrence;
-        const auto reportHit = [&](const LineMap::Hit& hit) {
+        const bool whole = search->searchPlay(texts, filter, [&](FoundLine line) {
             if (listener != nullptr && listener->stopWanted()) {
                 stopped = true;
                 return false;
             }
+            line.occurrence = ++occurrence;
+            line.playNumber = d + 1;
+            line.path = path;
+            line.numbering = &document->numbering();
             // A failed write stops the search at once: the rest would be lost too.
-            const FoundLine line{++occurrence, d + 1, path, play, hit, &document->numbering()};
             return writer->found(line) || writerFailed();
-        };
-        bool whole = true;
-        const auto slot = static_cast<std::size_t>(d);
-        if (copying && viaMaps && copies != nullptr && copies[slot].built()) {
-            whole = copies[slot].forEachHit(*matcher, filter, reportHit);
-        } else if (copying && viaMaps && inPlace != nullptr && inPlace[slot] && table != nullptr &&
-                   table[d].built()) {
-            whole = table[d].forEachHit(*matcher, filter, reportHit);
-        } else if (copying) {
-            whole = TextCopy::walk(play, folder, options.acrossLines, *matcher, filter, scratch,
-                                   reportHit);
-        } else {
-            whole = viaMaps && table != nullptr && table[d].built()
-                        ? table[d].forEachHit(*matcher, filter, reportHit)
-                        : LineMap::walk(play, *matcher, filter, reportHit);
-        }
+        });
         if (occurrence > foundBefore) ++playsFound;
         // A stopped search has no end: a count would count only a part.
         if (!whole) return endSearch(occurrence, playsFound, stopped);

@@ -8,24 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "search/LineHit.h"
 #include "search/MatchOptions.h"
-#include "search/Matcher.h"
 #include "search/SpeakerFilter.h"
 #include "search/TextCopy.h"
 #include "search/TextFolder.h"
-#include "tool/MatcherSpans.h"
 #include "tool/SearchListener.h"
 #include "tool/StreamLineSource.h"
-#include "tool/TextReportWriter.h"
+#include "tool/report/ReportWriter.h"
 
 class DocumentBuilder;
 class LineMap;
+class Search;
 
 /// Prompts for a search string, reports every LINE of every loaded play that contains it, and
 /// asks again, until an empty line or the end of input, or until reading or writing fails. Only
-/// reads the documents, which must not change while the session lives: at the first search it
-/// maps each play's line texts (LineMap), and every search then scans them in one pass.
+/// reads the documents, which must not change while the session lives. Each play's line texts
+/// are scanned in one pass through its map (LineMap), which the loader makes (setLineMaps);
+/// without them the session maps the plays at its first search. Each string becomes a Search,
+/// which finds the lines and their spans; the session numbers them and hands them to the
+/// writer.
 class SearchSession {
 public:
     /// How the searches ended.
@@ -54,7 +55,7 @@ public:
     /// from the stream or a source, follows the rules of readSearchString.
     void setLineSource(LineSource* source);
     /// Writes the found lines through `given` instead of the text reports; none restores them.
-    /// The writer is kept, not owned.
+    /// The writer is kept, not owned; the text reports are made only when no writer is given.
     void setReportWriter(ReportWriter* given);
     /// Writes the prompt to `stream` instead of the output, or no prompt for none. Only a
     /// prompt on the output stops the run when it cannot be written.
@@ -71,6 +72,10 @@ public:
     /// the plays at the first search; a map that is not built has its play walked. Kept, not
     /// owned; none maps at the first search again.
     void setLineMaps(const LineMap* given);
+    /// A search made before the run (its pattern checked before loading, say): the first search
+    /// of the same bytes takes it instead of making its own. Searches are taken in the order
+    /// given; one that is passed over is dropped.
+    void addPrepared(std::unique_ptr<Search> search);
 
     /// Runs searches until readSearchString gives false or a report cannot be written.
     Ending run();
@@ -84,6 +89,10 @@ public:
     /// line that its source cancels (a read that fails with EINTR: Ctrl-C at a terminal) is
     /// dropped, and the prompt comes again.
     bool readSearchString();
+    /// How many of the `length` bytes of `line`, a line ended by a line feed, readSearchString
+    /// keeps as the search string: up to a zero byte and that byte, else all but one carriage
+    /// return at the end.
+    static std::size_t searchedLength(const char* line, std::size_t length);
     /// The last line read, zero-terminated; it may end in a zero byte of its own (see above).
     /// Valid until the next read.
     const char* searchString() const { return buffer; }
@@ -107,18 +116,6 @@ public:
     /// the reference that the maps are measured and tested against.
     int searchLineByLine(const char* searchString, std::size_t length);
 
-    /// Whether `searchString` can be searched under `options`: false, with the regular
-    /// expression engine's reason in `error`, for a bad regular expression.
-    static bool checkSearchString(const char* searchString, std::size_t length,
-                                  const MatchOptions& options, std::string& error);
-
-    /// For a line that the search now running (or the last one) found, the byte spans [begin,
-    /// end) of its matches in the line's own text, left to right and not overlapping; with
-    /// --across-lines, the parts of the speech's matches that lie in this line. Meant for the
-    /// call that reports `hit` (colour, the JSON "matches"); valid until the next search.
-    /// Replaces what `spans` held; none when there was no search.
-    void matchSpans(const LineHit& hit, std::vector<MatchSpan>& spans);
-
     const MatchOptions& matchOptions() const { return options; }
     /// Bytes of the folded or joined copies made so far, for the memory figures.
     std::size_t copyBytes() const;
@@ -139,10 +136,10 @@ private:
     /// Copies every play once, as the options lay the texts; a play whose copy cannot be had
     /// is walked speech by speech instead.
     void copyPlays();
-    /// The matcher for a search string, its needle folded as the options say; none for a bad
-    /// regular expression (reported, with `badPattern` set) or for lack of memory.
-    std::unique_ptr<Matcher> makeMatcher(const char* searchString, std::size_t length,
-                                         bool& badPattern);
+    /// The search of a string, prepared or made now; none for a bad regular expression
+    /// (reported, with `badPattern` set) or for lack of memory.
+    std::unique_ptr<Search> makeSearch(const char* searchString, std::size_t length,
+                                       bool& badPattern);
     /// Takes `length` bytes just stored in the buffer as one line of input, ended by a line
     /// feed or not, and applies the rules for line ends and empty lines. False when the line
     /// ends the search.
@@ -160,8 +157,9 @@ private:
     const DocumentBuilder* const* documents;
     int documentCount;
     std::FILE* output;
-    TextReportWriter reports;
-    ReportWriter* writer = &reports;  ///< The text reports, or a writer given.
+    /// The text reports, made at the first search that has no writer given.
+    std::unique_ptr<ReportWriter> reports;
+    ReportWriter* writer = nullptr;  ///< The writer given, or the text reports.
     std::FILE* promptStream;
     const char* const* paths = nullptr;
     StreamLineSource stream;  ///< The lines of `input`, unless another source is set.
@@ -169,8 +167,8 @@ private:
     std::FILE* diagnostics;
     TextFolder folder;
     SpeakerFilter speakers;
-    /// The matcher of the search running or last run.
-    std::unique_ptr<Matcher> matcher;
+    std::vector<std::unique_ptr<Search>> prepared;
+    std::size_t nextPrepared = 0;
     LineSource* lineSource = nullptr;
     SearchListener* listener = nullptr;
     /// One per slot, for the searches that need copies; none until the first of them, and none
@@ -179,9 +177,6 @@ private:
     /// Per slot, with the copies: whether the play is searched in its map instead (all ASCII).
     std::unique_ptr<bool[]> inPlace;
     bool copied = false;
-    TextCopy scratch;           ///< One speech at a time, for the walk without copies.
-    TextCopy spanScratch;       ///< The speech of a hit whose spans are asked for.
-    MatcherSpans matcherSpans;  ///< The writers' spans, with matching options.
     /// Owned, one per slot (LineMap::newArray); none until the first search, and none for good
     /// when their block could not be had.
     LineMap* maps = nullptr;

@@ -3,22 +3,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
 #include <unistd.h>
 
+#include "search/Search.h"
 #include "tool/CommandLine.h"
 #include "tool/DocumentTable.h"
 #include "tool/InterruptSignal.h"
 #include "tool/Pager.h"
 #include "tool/RecursivePaths.h"
-#include "tool/SearchOutput.h"
 #include "tool/SearchSession.h"
 #include "tool/SearchStringList.h"
 #include "tool/TerminalSearch.h"
+#include "tool/report/SearchOutput.h"
 
 #ifdef PLAYSEARCH_LINE_EDITING
 #include "tool/LineEditor.h"
@@ -100,13 +103,19 @@ int main(int argc, char** argv) {
                      strings.failedPath(), std::strerror(strings.errorNumber()));
         return finish(2, false);
     }
+    // Each string is made into its search here, as the session will search it, and the search
+    // is kept for it: a pattern is compiled once.
+    std::vector<std::unique_ptr<Search>> prepared;
     for (std::size_t i = 0; i < strings.count(); ++i) {
         const std::string& string = strings.at(i);
-        if (!SearchSession::checkSearchString(string.data(), string.size(), options.match,
-                                              reason)) {
+        const std::size_t length = SearchSession::searchedLength(string.data(), string.size());
+        std::unique_ptr<Search> search =
+            Search::create(string.data(), length, options.match, reason);
+        if (search == nullptr && !reason.empty()) {
             std::fprintf(stderr, "playsearch: bad regular expression: %s\n", reason.c_str());
             return finish(2, false);
         }
+        prepared.push_back(std::move(search));
     }
     RecursivePaths expanded;
     if (options.recursive) expanded.expand(commandLine.paths());
@@ -135,6 +144,7 @@ int main(int argc, char** argv) {
         SearchSession session(documents.slotArray(), documents.slotCount(), stdin, output,
                               options.match, stderr);
         session.setLineMaps(documents.lineMaps());
+        for (std::unique_ptr<Search>& search : prepared) session.addPrepared(std::move(search));
         session.setPaths(paths.data());
         const bool colour = SearchOutput::colourWanted(
             options.output.colour, outputIsTerminal, std::getenv("TERM"), std::getenv("NO_COLOR"));

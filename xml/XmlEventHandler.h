@@ -34,9 +34,11 @@ public:
                                     const char* publicId, const char* notationName) = 0;
     virtual void notationDecl(const char* notationName, const char* base, const char* systemId,
                               const char* publicId) = 0;
-    /// Never called: the stream parser parses without namespace processing.
+    /// A namespace declaration begins or ends its scope. Expat reports these only with
+    /// namespace processing, which the stream parser leaves off, so they do not come today;
+    /// the parser registers them anyway with the other ten, so that the interface is the whole
+    /// event set and a parser made with namespace processing would need no other change.
     virtual void startNamespaceDecl(const char* prefix, const char* uri) = 0;
-    /// Never called: the stream parser parses without namespace processing.
     virtual void endNamespaceDecl(const char* prefix) = 0;
 
 protected:

@@ -102,6 +102,8 @@ bool XmlStreamParser::startDocument() {
     }
     XML_SetUnparsedEntityDeclHandler(parser, onUnparsedEntityDecl);
     XML_SetNotationDeclHandler(parser, onNotationDecl);
+    // Without namespace processing Expat reports no declarations; registered all the same, so
+    // that every one of the twelve events reaches the handler the day it is turned on.
     XML_SetNamespaceDeclHandler(parser, onStartNamespaceDecl, onEndNamespaceDecl);
 #ifdef PLAYSEARCH_HAVE_REPARSE_DEFERRAL
     // An unfinished token is parsed again only once enough new bytes have come, not from its

@@ -17,10 +17,10 @@
 #include "plays/DocumentBuilder.h"
 #include "plays/DocumentRootElement.h"
 #include "search/LiteralMatcher.h"
+#include "search/Search.h"
 #include "support/ChunkFeeder.h"
 #include "support/ElementScript.h"
 #include "support/IgnoringHandler.h"
-#include "tool/SearchSession.h"
 #include "xml/XmlEventHandler.h"
 #include "xml/XmlStreamParser.h"
 
@@ -71,7 +71,7 @@ using Found = std::vector<std::tuple<int, int, int, int, const LineElement*>>;
 Found viaMap(const LineMap& map, const std::string& needle) {
     Found found;
     const LiteralMatcher matcher(needle.c_str(), needle.size(), false);
-    map.forEachHit(matcher, nullptr, [&](const LineMap::Hit& hit) {
+    map.forEachHit(matcher, nullptr, [&](const LineHit& hit) {
         found.emplace_back(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex, hit.line);
         return true;
     });
@@ -81,7 +81,7 @@ Found viaMap(const LineMap& map, const std::string& needle) {
 Found viaWalk(const PlayElement* play, const std::string& needle) {
     Found found;
     const LiteralMatcher matcher(needle.c_str(), needle.size(), false);
-    LineMap::walk(play, matcher, nullptr, [&](const LineMap::Hit& hit) {
+    LineMap::walk(play, matcher, nullptr, [&](const LineHit& hit) {
         found.emplace_back(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex, hit.line);
         return true;
     });
@@ -312,33 +312,47 @@ TEST(LineMapSearch, NoPlayAndNoLinesFindNothing) {
     EXPECT_EQ(map.rangeCount(), 0u);
 }
 
-// Through the session: documents on the build's own storage, empty slots among them, the same
-// bytes from the one-pass search as from the walk, search after search.
-TEST(LineMapSearch, SessionReportsTheSameBytesEitherWay) {
+// Through the search of each string: documents on the build's own storage, the same found lines
+// and the same spans from the one-pass search as from the walk, string after string.
+TEST(LineMapSearch, SearchFindsTheSameLinesAndSpansEitherWay) {
     std::mt19937 random(99);
-    std::vector<std::string> plays;
-    for (int i = 0; i < 4; ++i) plays.push_back(randomPlay(random, i % 2 == 1));
     std::vector<std::unique_ptr<DocumentBuilder>> owners;
-    std::vector<const DocumentBuilder*> slots = {nullptr};
-    for (const std::string& xml : plays) {
+    for (int i = 0; i < 4; ++i) {
+        const std::string xml = randomPlay(random, i % 2 == 1);
         owners.push_back(std::make_unique<DocumentBuilder>(nullptr));
         XmlStreamParser parser(owners.back().get(), true);
         char* errorText = nullptr;
         ASSERT_TRUE(feedInChunks(parser, xml.data(), xml.size(), 7, errorText, nullptr));
         delete[] errorText;
-        slots.push_back(owners.back().get());
-        slots.push_back(nullptr);
     }
-    CapturedStream mapped;
-    CapturedStream walked;
-    SearchSession viaMaps(slots.data(), static_cast<int>(slots.size()), nullptr, mapped.get());
-    SearchSession viaWalks(slots.data(), static_cast<int>(slots.size()), nullptr, walked.get());
-    int hits = 0;
+    using Lines = std::vector<std::tuple<const LineElement*, std::vector<std::size_t>>>;
+    const auto found = [](Search& search, const Search::PlayTexts& texts) {
+        Lines lines;
+        search.searchPlay(texts, nullptr, [&](const FoundLine& line) {
+            std::vector<std::size_t> offsets;
+            for (std::size_t i = 0; i < line.spanCount; ++i) {
+                offsets.push_back(line.spans[i].begin);
+                offsets.push_back(line.spans[i].end);
+            }
+            lines.emplace_back(line.hit.line, offsets);
+            return true;
+        });
+        return lines;
+    };
+    std::size_t hits = 0;
     for (const std::string& needle : needlesFor(owners[1]->play())) {
-        const int found = viaMaps.search(needle.c_str(), needle.size());
-        EXPECT_EQ(found, viaWalks.searchLineByLine(needle.c_str(), needle.size())) << needle;
-        hits += found;
+        std::string error;
+        const std::unique_ptr<Search> search =
+            Search::create(needle.data(), needle.size(), MatchOptions(), error);
+        ASSERT_NE(search, nullptr);
+        search->setReport(true, -1);
+        for (const auto& owner : owners) {
+            LineMap map;
+            ASSERT_TRUE(map.build(owner->play()));
+            const Lines viaMap = found(*search, {owner->play(), &map, nullptr, false});
+            EXPECT_EQ(viaMap, found(*search, {owner->play(), nullptr, nullptr, false})) << needle;
+            hits += viaMap.size();
+        }
     }
-    EXPECT_GT(hits, 0);
-    EXPECT_EQ(mapped.contents(), walked.contents());
+    EXPECT_GT(hits, 0u);
 }

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 // Rows on a terminal 10 columns wide: what decides whether a search is paged.
@@ -39,4 +45,29 @@ TEST(Pager, RowsOfOutput) {
     EXPECT_TRUE(inEscape);
     EXPECT_EQ(Pager::rows("1mcd\n", 5, 10, column, inEscape), 1u);
     EXPECT_EQ(column, 0);
+}
+
+// Output held for a search that fits is written at the search's end; when the terminal fails
+// then, the stream fails from then on and its close says so, so that the loss is not a success.
+TEST(Pager, HeldOutputThatCannotBeWrittenFailsTheStream) {
+    int master = -1;
+    int slave = -1;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) GTEST_SKIP() << "no terminal";
+    Pager pager(Pager::Mode::automatic, slave, "cat");
+    std::FILE* stream = pager.stream();
+    ASSERT_NE(stream, nullptr);
+    pager.begin();
+    std::fputs("one short report\n", stream);
+    ASSERT_EQ(std::fflush(stream), 0);
+    close(master);  // the terminal hangs up before the search ends
+    EXPECT_FALSE(pager.end());
+    EXPECT_EQ(std::fputs("\nEnter a search string\n", stream) < 0 || std::fflush(stream) != 0,
+              true);
+    errno = 0;
+    EXPECT_FALSE(pager.close());
+    EXPECT_EQ(errno, EIO);
+    close(slave);
 }

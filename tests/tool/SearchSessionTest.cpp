@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "plays/DocumentBuilder.h"
+#include "search/MatchOptions.h"
+#include "search/Search.h"
 #include "support/ElementScript.h"
 #include "support/FailingOutput.h"
 #include "tool/LineSource.h"
@@ -277,4 +279,24 @@ TEST(SearchSessionFailure, ReadErrorFromASourceIsReported) {
     session.setLineSource(&source);
     EXPECT_EQ(session.run(), SearchSession::Ending::readFailed);
     EXPECT_EQ(session.errorNumber(), EIO);
+}
+
+// A search made before the run is the one its string is searched with: made here under other
+// options than the session's, it finds what they find. A prepared search whose string is passed
+// over is dropped; a string searched again makes its own.
+TEST(SearchSessionMatch, PreparedSearchIsTakenByItsString) {
+    const OneSpeech play({"WIND", "rain"});
+    MatchOptions folded;
+    folded.ignoreCase = true;
+    std::string error;
+    CapturedStream out;
+    SearchSession session(play.slots(), 1, nullptr, out.get());
+    session.addPrepared(Search::create("sun", 3, folded, error));
+    session.addPrepared(Search::create("wind", 4, folded, error));
+    EXPECT_EQ(session.search("wind", 4), 1);
+    EXPECT_EQ(session.search("wind", 4), 0);
+    // The line as a file of strings hands it over, and as the session keeps it.
+    const std::string line = "wind\r";
+    EXPECT_EQ(SearchSession::searchedLength(line.data(), line.size()), 4u);
+    EXPECT_EQ(SearchSession::searchedLength("a\0b\r", 4), 2u);
 }

@@ -419,8 +419,12 @@ TEST_F(TerminalSession, LongReportsGoThroughThePager) {
         {"long, never", {"--pager=never"}, script.string(), longSearch, false},
         {"a pager that cannot start", {}, (folder.path / "none").string(), longSearch, false},
     };
+    // A memory checker runs the program's children itself, and cannot tell it that one failed
+    // to start: there the pager that cannot start is not tried.
+    const bool launched = std::getenv("PLAYSEARCH_TEST_LAUNCHER") != nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (launched && c.pager == (folder.path / "none").string()) continue;
         std::filesystem::remove(got);
         std::vector<std::string> arguments = c.options;
         arguments.insert(arguments.end(), plays.begin(), plays.end());

@@ -1,18 +1,17 @@
 // SearchOutput: the writer and the prompt that the output options ask for.
-#ifndef PLAYSEARCH_TOOL_SEARCHOUTPUT_H
-#define PLAYSEARCH_TOOL_SEARCHOUTPUT_H
+#ifndef PLAYSEARCH_TOOL_REPORT_SEARCHOUTPUT_H
+#define PLAYSEARCH_TOOL_REPORT_SEARCHOUTPUT_H
 
 #include <cstdio>
+#include <memory>
 
-#include "tool/CountReportWriter.h"
-#include "tool/JsonReportWriter.h"
-#include "tool/OutputOptions.h"
-#include "tool/TextReportWriter.h"
+#include "tool/report/OutputOptions.h"
+#include "tool/report/ReportWriter.h"
 
 class SearchSession;
 
-/// Owns the writer of a run and tells the session where its reports and prompt go: the text
-/// reports (with context and colour), JSON Lines or counts on the output; the prompt on the
+/// Owns the one writer the run asked for and tells the session where its reports and prompt go: the
+/// text reports (with context and colour), JSON Lines or counts on the output; the prompt on the
 /// output, or with JSON on standard error and only for a terminal, or nowhere when the strings
 /// were given before the run.
 class SearchOutput {
@@ -35,9 +34,7 @@ public:
 
 private:
     OutputOptions options;
-    TextReportWriter text;
-    JsonReportWriter json;
-    CountReportWriter count;
+    std::unique_ptr<ReportWriter> writer;
 };
 
 #endif

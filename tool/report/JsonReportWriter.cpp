@@ -1,5 +1,5 @@
 // JsonReportWriter: one object a found line, the parts of its place kept while they stay.
-#include "tool/JsonReportWriter.h"
+#include "tool/report/JsonReportWriter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,9 +9,8 @@
 #include "plays/PlayElement.h"
 #include "plays/SceneElement.h"
 #include "plays/SpeechElement.h"
-#include "search/MatchSpans.h"
-#include "tool/FoundLine.h"
-#include "tool/JsonText.h"
+#include "search/FoundLine.h"
+#include "tool/report/JsonText.h"
 
 namespace {
 
@@ -34,19 +33,14 @@ void appendPart(std::string& out, const char* key, int number, const BoundElemen
 
 }  // namespace
 
-bool JsonReportWriter::beginSearch(const char* string, std::size_t length,
-                                   const MatchSpans& spans) {
-    matches = &spans;
+bool JsonReportWriter::beginSearch(const char* string, std::size_t length) {
     search = "{\"search\":";
-    JsonText::appendSearchString(search, string, length);
+    JsonText::appendBytes(search, string, length);
     search += ",\"number\":";
     return true;
 }
 
-bool JsonReportWriter::endSearch(int /*count*/) {
-    matches = nullptr;
-    return true;
-}
+bool JsonReportWriter::endSearch(int /*count*/) { return true; }
 
 bool JsonReportWriter::found(const FoundLine& line) {
     const LineHit& hit = line.hit;
@@ -55,7 +49,8 @@ bool JsonReportWriter::found(const FoundLine& line) {
         playPart = ",\"play\":{\"number\":";
         JsonText::appendNumber(playPart, line.playNumber);
         playPart += ",\"path\":";
-        JsonText::appendString(playPart, line.path);
+        // A path is any bytes the system allows, not the parser's UTF-8.
+        JsonText::appendBytes(playPart, line.path);
         playPart += ",\"title\":";
         JsonText::appendString(playPart, singleChildText(line.play->singleChild()));
         playPart += '}';
@@ -92,27 +87,20 @@ bool JsonReportWriter::found(const FoundLine& line) {
     JsonText::appendString(record, text, size);
     appendCitation(numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex));
     record += ",\"matches\":[";
-    if (matches != nullptr) {
-        MatchSpan span{};
-        std::size_t from = 0;
-        bool first = true;
-        while (from <= size && matches->next(hit, from, span)) {
-            if (!first) record += ',';
-            first = false;
-            record += '[';
-            JsonText::appendNumber(record, static_cast<long long>(span.begin));
-            record += ',';
-            JsonText::appendNumber(record, static_cast<long long>(span.end));
-            record += ']';
-            from = span.end > from ? span.end : from + 1;
-        }
+    for (std::size_t i = 0; i < line.spanCount; ++i) {
+        if (i > 0) record += ',';
+        record += '[';
+        JsonText::appendNumber(record, static_cast<long long>(line.spans[i].begin));
+        record += ',';
+        JsonText::appendNumber(record, static_cast<long long>(line.spans[i].end));
+        record += ']';
     }
     record += ']';
     if (options.context >= 0) {
         record += ",\"before\":[";
-        appendContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex, numbers);
+        appendContext(hit, line.contextBegin, hit.lineIndex, numbers);
         record += "],\"after\":[";
-        appendContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex), numbers);
+        appendContext(hit, hit.lineIndex + 1, line.contextEnd, numbers);
         record += ']';
     }
     record += "}}\n";

@@ -1,13 +1,13 @@
 // JsonReportWriter: each found line as one JSON object on a line of its own (JSON Lines).
-#ifndef PLAYSEARCH_TOOL_JSONREPORTWRITER_H
-#define PLAYSEARCH_TOOL_JSONREPORTWRITER_H
+#ifndef PLAYSEARCH_TOOL_REPORT_JSONREPORTWRITER_H
+#define PLAYSEARCH_TOOL_REPORT_JSONREPORTWRITER_H
 
 #include <cstdio>
 #include <string>
 
 #include "plays/PlayNumbering.h"
-#include "tool/ReportOptions.h"
-#include "tool/ReportWriter.h"
+#include "tool/report/OutputOptions.h"
+#include "tool/report/ReportWriter.h"
 
 class ActElement;
 class PlayElement;
@@ -22,12 +22,14 @@ struct LineHit;
 class JsonReportWriter final : public ReportWriter {
 public:
     /// Writes to `output`, which is kept, not owned.
-    explicit JsonReportWriter(std::FILE* output, const ReportOptions& options = ReportOptions())
+    explicit JsonReportWriter(std::FILE* output, const OutputOptions& options = OutputOptions())
         : output(output), options(options) {}
 
-    bool beginSearch(const char* string, std::size_t length, const MatchSpans& spans) override;
+    bool beginSearch(const char* string, std::size_t length) override;
     bool found(const FoundLine& line) override;
     bool endSearch(int count) override;
+    bool spansWanted() const override { return true; }
+    int contextLines() const override { return options.context; }
 
     int errorNumber() const override { return error; }
 
@@ -37,8 +39,7 @@ private:
     void appendCitation(const char* citation);
 
     std::FILE* output;
-    ReportOptions options;
-    const MatchSpans* matches = nullptr;
+    OutputOptions options;
     std::string record;  ///< The object being written, its room kept from one to the next.
     std::string search;  ///< `{"search":S,"number":` for the search under way.
     /// The parts that stay the same from one found line to the next of the same play, act or

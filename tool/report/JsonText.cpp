@@ -1,5 +1,5 @@
 // JsonText: the JSON library escapes, so that its rules are the ones a JSON reader expects.
-#include "tool/JsonText.h"
+#include "tool/report/JsonText.h"
 
 #include <charconv>
 #include <cstring>
@@ -35,8 +35,16 @@ void JsonText::appendString(std::string& out, const char* text, std::size_t size
     appendEscaped(out, text, size);
 }
 
-void JsonText::appendSearchString(std::string& out, const char* text, std::size_t size) {
+void JsonText::appendBytes(std::string& out, const char* text, std::size_t size) {
     appendEscaped(out, text, size);
+}
+
+void JsonText::appendBytes(std::string& out, const char* text) {
+    if (text == nullptr) {
+        out += "null";
+        return;
+    }
+    appendEscaped(out, text, std::strlen(text));
 }
 
 void JsonText::appendEscaped(std::string& out, const char* text, std::size_t size) {

@@ -111,17 +111,17 @@ Strings foundLines(const std::string& reports) {
     return lines;
 }
 
-struct Search {
+struct Searched {
     Strings lines;
     int count;
     std::string diagnostics;
 };
 
-Search run(const Plays& plays, const MatchOptions& options, const std::string& needle) {
+Searched run(const Plays& plays, const MatchOptions& options, const std::string& needle) {
     CapturedStream out;
     CapturedStream errors;
     SearchSession session(plays.data(), plays.count(), nullptr, out.get(), options, errors.get());
-    Search result;
+    Searched result;
     result.count = session.search(needle.data(), needle.size());
     result.lines = foundLines(out.contents());
     result.diagnostics = errors.contents();
@@ -156,7 +156,7 @@ struct Case {
 
 void expectCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        const Search found = run(fixtures(), withOptions(c.flags, c.speakers), c.needle);
+        const Searched found = run(fixtures(), withOptions(c.flags, c.speakers), c.needle);
         EXPECT_EQ(found.lines, c.expected) << "-" << c.flags << " " << c.needle;
         EXPECT_EQ(found.count, static_cast<int>(found.lines.size()));
         EXPECT_EQ(found.diagnostics, "");
@@ -220,7 +220,7 @@ TEST(MatchingOptions, IgnoreAccentsTakesTypographicPunctuationAsAscii) {
         {"", "’tis", {"1 Horatio says ’tis but so"}},
     };
     for (const auto& c : cases) {
-        const Search found = run(edition, withOptions(c.flags), c.needle);
+        const Searched found = run(edition, withOptions(c.flags), c.needle);
         EXPECT_EQ(found.lines, c.expected) << "-" << c.flags << " " << c.needle;
     }
 }
@@ -305,7 +305,7 @@ TEST(MatchingOptions, SpeakerWhiteSpaceIsEvened) {
         {"", {"HAM LET"}, {}},
     };
     for (const Case& c : cases) {
-        const Search found = run(plays, withOptions(c.flags, c.speakers), "spot");
+        const Searched found = run(plays, withOptions(c.flags, c.speakers), "spot");
         EXPECT_EQ(found.lines, c.expected) << c.speakers[0];
     }
 }
@@ -313,7 +313,7 @@ TEST(MatchingOptions, SpeakerWhiteSpaceIsEvened) {
 TEST(MatchingOptions, SharedSpeechFiltersByTheSpeakerItsReportShows) {
     const Plays plays({english});
     for (const char* name : {"FIRST", "SECOND"}) {
-        const Search found = run(plays, withOptions("", {name}), "one");
+        const Searched found = run(plays, withOptions("", {name}), "one");
         CapturedStream out;
         SearchSession plain(plays.data(), plays.count(), nullptr, out.get());
         plain.search("one", 3);
@@ -344,59 +344,20 @@ TEST(MatchingOptions, AcrossLines) {
 TEST(MatchingOptions, BadRegularExpressionIsToldAndNotSearched) {
     const std::string bad[] = {"(unclosed", "a{2,1}", "[z-a]", "\\"};
     for (const std::string& pattern : bad) {
-        const Search found = run(fixtures(), withOptions("E"), pattern);
+        const Searched found = run(fixtures(), withOptions("E"), pattern);
         EXPECT_EQ(found.count, 0);
         EXPECT_EQ(found.diagnostics.rfind("playsearch: bad regular expression: ", 0), 0u)
             << found.diagnostics;
         EXPECT_EQ(found.diagnostics.back(), '\n');
         std::string error;
-        EXPECT_FALSE(SearchSession::checkSearchString(pattern.data(), pattern.size(),
-                                                      withOptions("E"), error));
+        EXPECT_EQ(RegexMatcher::create(pattern.data(), pattern.size(), TextFolder(false, false),
+                                       false, false, error),
+                  nullptr);
         EXPECT_NE(found.diagnostics.find(error), std::string::npos) << pattern;
     }
-    std::string error;
-    EXPECT_TRUE(SearchSession::checkSearchString("(a", 2, withOptions("i"), error));
     // Backtracking engines take exponential time over this; RE2 does not.
-    const Search nested = run(fixtures(), withOptions("E"), "(([a-z])+.)+[A-Z]([a-z])+$");
+    const Searched nested = run(fixtures(), withOptions("E"), "(([a-z])+.)+[A-Z]([a-z])+$");
     EXPECT_EQ(nested.diagnostics, "");
-}
-
-TEST(MatchingSpans, MatchSpansInTheLinesOwnText) {
-    struct SpanCase {
-        std::string flags;
-        std::string needle;
-        int play;
-        int speech;
-        int line;
-        std::vector<std::pair<std::size_t, std::size_t>> spans;
-    } cases[] = {
-        {"", "e", 4, 0, 3, {{8, 9}}},             // Hark, the wind
-        {"", "ear", 4, 0, 0, {{4, 7}, {8, 11}}},  // my dear ear
-        {"w", "ear", 4, 0, 0, {{8, 11}}},
-        {"i", "ÉTÉ", 0, 0, 0, {{2, 7}}},  // L'été revient.
-        {"i", "ÉTÉ", 1, 0, 0, {{2, 9}}},  // the same, decomposed
-        {"a", "ete", 1, 0, 0, {{2, 9}}},
-        {"i", "s", 2, 0, 0, {{4, 5}, {8, 10}, {13, 14}}},  // both halves of ß are its two bytes
-        {"x", "ear a year", 4, 0, 0, {{8, 11}}},
-        {"x", "ear a year", 4, 0, 1, {{0, 6}}},
-        {"xi", "lang. die", 2, 0, 1, {{0, 3}}},
-        {"E", "e+a?", 4, 0, 1, {{3, 5}, {11, 13}}},  // a year of tears
-        {"Ei", "(SS|ß)E", 2, 0, 1, {{8, 11}}},       // DIE STRASSE IST LEER.
-    };
-    for (const SpanCase& c : cases) {
-        CapturedStream out;
-        SearchSession session(fixtures().data(), fixtures().count(), nullptr, out.get(),
-                              withOptions(c.flags));
-        EXPECT_GT(session.search(c.needle.data(), c.needle.size()), 0) << c.needle;
-        LineHit hit{};
-        hit.speech = fixtures().play(c.play)->repeatedAt(0)->repeatedAt(0)->repeatedAt(c.speech);
-        hit.lineIndex = c.line;
-        std::vector<MatchSpan> spans;
-        session.matchSpans(hit, spans);
-        std::vector<std::pair<std::size_t, std::size_t>> got;
-        for (const MatchSpan& span : spans) got.emplace_back(span.begin, span.end);
-        EXPECT_EQ(got, c.spans) << "-" << c.flags << " " << c.needle;
-    }
 }
 
 TEST(MatchingRegex, FoldedPatternAndRequiredLiteral) {

@@ -1,35 +1,28 @@
 // SearchOutput: one writer chosen for the run, and where the prompt goes with it.
-#include "tool/SearchOutput.h"
+#include "tool/report/SearchOutput.h"
 
 #include <cstring>
 
 #include "tool/SearchSession.h"
-
-namespace {
-
-ReportOptions reportOptions(const OutputOptions& options, bool colour) {
-    ReportOptions report;
-    report.context = options.context;
-    report.colour = colour;
-    return report;
-}
-
-}  // namespace
+#include "tool/report/CountReportWriter.h"
+#include "tool/report/JsonReportWriter.h"
+#include "tool/report/TextReportWriter.h"
 
 SearchOutput::SearchOutput(const OutputOptions& options, std::FILE* output, bool colour)
-    : options(options),
-      text(output, reportOptions(options, colour)),
-      json(output, reportOptions(options, colour)),
-      count(output, options.json) {}
+    : options(options) {
+    OutputOptions decided = options;
+    decided.colour = colour ? OutputOptions::Colour::always : OutputOptions::Colour::never;
+    if (options.count) {
+        writer = std::make_unique<CountReportWriter>(output, options.json);
+    } else if (options.json) {
+        writer = std::make_unique<JsonReportWriter>(output, decided);
+    } else {
+        writer = std::make_unique<TextReportWriter>(output, decided);
+    }
+}
 
 void SearchOutput::attach(SearchSession& session, bool inputIsTerminal, std::FILE* errors) {
-    if (options.count) {
-        session.setReportWriter(&count);
-    } else if (options.json) {
-        session.setReportWriter(&json);
-    } else {
-        session.setReportWriter(&text);
-    }
+    session.setReportWriter(writer.get());
     // Strings given before the run are no dialogue. With JSON the output holds JSON alone, so a
     // person at a terminal is asked on standard error, and a script is not asked at all.
     if (options.stringsGiven) {

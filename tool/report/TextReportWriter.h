@@ -1,12 +1,12 @@
 // TextReportWriter: the report of a found line as rows of text.
-#ifndef PLAYSEARCH_TOOL_TEXTREPORTWRITER_H
-#define PLAYSEARCH_TOOL_TEXTREPORTWRITER_H
+#ifndef PLAYSEARCH_TOOL_REPORT_TEXTREPORTWRITER_H
+#define PLAYSEARCH_TOOL_REPORT_TEXTREPORTWRITER_H
 
 #include <cstdio>
 
 #include "plays/PlayNumbering.h"
-#include "tool/ReportOptions.h"
-#include "tool/ReportWriter.h"
+#include "tool/report/OutputOptions.h"
+#include "tool/report/ReportWriter.h"
 
 class PlayElement;
 struct LineHit;
@@ -20,18 +20,17 @@ struct LineHit;
 class TextReportWriter final : public ReportWriter {
 public:
     /// Writes to `output`, which is kept, not owned.
-    explicit TextReportWriter(std::FILE* output, const ReportOptions& options = ReportOptions())
+    explicit TextReportWriter(std::FILE* output, const OutputOptions& options = OutputOptions())
         : output(output), options(options) {}
 
-    bool beginSearch(const char* string, std::size_t length, const MatchSpans& spans) override;
+    bool beginSearch(const char* string, std::size_t length) override;
     bool found(const FoundLine& line) override;
     bool endSearch(int count) override;
+    bool spansWanted() const override { return colour(); }
+    int contextLines() const override { return options.context; }
 
-    /// The report of hit number `occurrence` in `play`, the play numbered `playNumber`; false
-    /// when a write failed, and errorNumber() says why.
-    /// `numbers` gives the places' numbers and the line's citation.
-    bool write(int occurrence, int playNumber, const PlayElement* play, const LineHit& hit,
-               const PlayNumbering& numbers = PlayNumbering::byPlace());
+    /// The report of a found line; false when a write failed, and errorNumber() says why.
+    bool write(const FoundLine& line);
     /// One row, " NAME NUMBER: TEXT" and a line feed, the text up to its zero byte.
     bool writeRow(const char* name, int number, const char* text);
 
@@ -44,14 +43,14 @@ private:
     bool writeText(const char* text, std::size_t size);
     bool writeLineEnd();
     /// The found line's row, its matches wrapped when colour is asked for.
-    bool writeLineRow(const LineHit& hit, const PlayNumbering& numbers);
+    bool writeLineRow(const FoundLine& line);
     /// The context rows of the lines [first, last) of the hit's speech.
     bool writeContext(const LineHit& hit, int first, int last, const PlayNumbering& numbers);
     bool failed();
+    bool colour() const { return options.colour == OutputOptions::Colour::always; }
 
     std::FILE* output;
-    ReportOptions options;
-    const MatchSpans* matches = nullptr;  ///< Of the search under way; none outside one.
+    OutputOptions options;
     int error = 0;
 };
 

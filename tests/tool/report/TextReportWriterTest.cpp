@@ -1,5 +1,5 @@
 // The rows of a report: texts of any length written whole, and every failed write told.
-#include "tool/TextReportWriter.h"
+#include "tool/report/TextReportWriter.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -13,6 +13,7 @@
 
 #include "plays/DocumentBuilder.h"
 #include "plays/PlayElement.h"
+#include "search/FoundLine.h"
 #include "search/LineHit.h"
 #include "search/LineMap.h"
 #include "search/LiteralMatcher.h"
@@ -127,20 +128,25 @@ TEST(TextReportWriter, EveryFailedWriteIsTold) {
         return true;
     });
     ASSERT_NE(hit.line, nullptr);
+    FoundLine line{};
+    line.occurrence = 1;
+    line.playNumber = 1;
+    line.play = document.play();
+    line.hit = hit;
     // The whole report, then every place in it where the output can fill up: the header, each
     // row's name, its text and its line end, and the empty line after.
     std::string whole;
     {
         CapturedStream out;
-        ASSERT_TRUE(TextReportWriter(out.get()).write(1, 1, document.play(), hit));
+        ASSERT_TRUE(TextReportWriter(out.get()).write(line));
         whole = out.contents();
     }
     for (std::size_t budget = 0; budget < whole.size(); ++budget) {
         FailingOutput out(budget);
         TextReportWriter writer(out.get());
-        EXPECT_FALSE(writer.write(1, 1, document.play(), hit)) << budget;
+        EXPECT_FALSE(writer.write(line)) << budget;
         EXPECT_EQ(writer.errorNumber(), ENOSPC) << budget;
     }
     FailingOutput enough(whole.size());
-    EXPECT_TRUE(TextReportWriter(enough.get()).write(1, 1, document.play(), hit));
+    EXPECT_TRUE(TextReportWriter(enough.get()).write(line));
 }

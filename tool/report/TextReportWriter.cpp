@@ -1,5 +1,5 @@
 // TextReportWriter: the rows of a report, each text written with fwrite.
-#include "tool/TextReportWriter.h"
+#include "tool/report/TextReportWriter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,9 +11,7 @@
 #include "plays/SpeakerElement.h"
 #include "plays/SpeechElement.h"
 #include "plays/TitleElement.h"
-#include "search/LineHit.h"
-#include "search/MatchSpans.h"
-#include "tool/FoundLine.h"
+#include "search/FoundLine.h"
 
 namespace {
 
@@ -34,27 +32,20 @@ const char* singleChildText(const BoundElement* child) {
 
 }  // namespace
 
-bool TextReportWriter::beginSearch(const char* /*string*/, std::size_t /*length*/,
-                                   const MatchSpans& spans) {
-    matches = &spans;
-    return true;
-}
+bool TextReportWriter::beginSearch(const char* /*string*/, std::size_t /*length*/) { return true; }
 
-bool TextReportWriter::found(const FoundLine& line) {
-    return write(line.occurrence, line.playNumber, line.play, line.hit, line.numbers());
-}
+bool TextReportWriter::found(const FoundLine& line) { return write(line); }
 
-bool TextReportWriter::endSearch(int /*count*/) {
-    matches = nullptr;
-    return true;
-}
+bool TextReportWriter::endSearch(int /*count*/) { return true; }
 
-bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* play,
-                             const LineHit& hit, const PlayNumbering& numbers) {
+bool TextReportWriter::write(const FoundLine& line) {
+    const LineHit& hit = line.hit;
+    const PlayElement* play = line.play;
+    const PlayNumbering& numbers = line.numbers();
     errno = 0;
-    if (std::fprintf(output, "FOUND OCCURANCE number %d:\n", occurrence) < 0) return failed();
+    if (std::fprintf(output, "FOUND OCCURANCE number %d:\n", line.occurrence) < 0) return failed();
     const bool written =
-        writeRow(playRow, playNumber, singleChildText(play->singleChild())) &&
+        writeRow(playRow, line.playNumber, singleChildText(play->singleChild())) &&
         writeRow(actRow, numbers.actNumber(hit.actIndex),
                  singleChildText(hit.act->singleChild())) &&
         writeRow(sceneRow, numbers.sceneNumber(hit.actIndex, hit.sceneIndex),
@@ -62,14 +53,11 @@ bool TextReportWriter::write(int occurrence, int playNumber, const PlayElement* 
         writeRow(speechRow, numbers.speechNumber(hit.actIndex, hit.sceneIndex, hit.speechIndex),
                  singleChildText(hit.speech->singleChild()));
     if (!written) return false;
-    if (options.context > 0 &&
-        !writeContext(hit, options.contextStart(hit.lineIndex), hit.lineIndex, numbers))
+    if (options.context > 0 && !writeContext(hit, line.contextBegin, hit.lineIndex, numbers))
         return false;
-    if (!writeLineRow(hit, numbers)) return false;
-    if (options.context > 0) {
-        if (!writeContext(hit, hit.lineIndex + 1, options.contextEnd(hit.lineIndex), numbers))
-            return false;
-    }
+    if (!writeLineRow(line)) return false;
+    if (options.context > 0 && !writeContext(hit, hit.lineIndex + 1, line.contextEnd, numbers))
+        return false;
     if (std::fputc('\n', output) == EOF) return failed();
     // A block written out earlier may have failed without a call here seeing it.
     if (std::ferror(output) != 0) return failed();
@@ -105,30 +93,26 @@ bool TextReportWriter::writeText(const char* text, std::size_t size) {
     return true;
 }
 
-bool TextReportWriter::writeLineRow(const LineHit& hit, const PlayNumbering& numbers) {
+bool TextReportWriter::writeLineRow(const FoundLine& line) {
+    const LineHit& hit = line.hit;
     const char* text = hit.line->text();
     const char* citation =
-        numbers.citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex);
+        line.numbers().citation(hit.actIndex, hit.sceneIndex, hit.speechIndex, hit.lineIndex);
     if (!writeRowStart(lineRow, hit.lineIndex + 1, ':', citation)) return false;
-    if (!options.colour || matches == nullptr) {
+    if (!colour() || line.spans == nullptr)
         return writeText(text, std::strlen(text)) && writeLineEnd();
-    }
     const std::size_t size = std::strlen(text);
     std::size_t shown = 0;  // bytes of the text written so far
-    std::size_t from = 0;   // where the next match is looked for
-    MatchSpan span{};
-    while (from <= size && matches->next(hit, from, span)) {
-        // Only spans that hold bytes and lie past what is written are wrapped: a matcher's empty
-        // or stray span must neither hold the line up nor repeat its bytes.
-        if (span.end > span.begin && span.begin >= shown && span.end <= size) {
-            const bool written = writeText(text + shown, span.begin - shown) &&
-                                 writeText(colourOn, sizeof colourOn - 1) &&
-                                 writeText(text + span.begin, span.end - span.begin) &&
-                                 writeText(colourOff, sizeof colourOff - 1);
-            if (!written) return false;
-            shown = span.end;
-        }
-        from = span.end > from ? span.end : from + 1;
+    for (std::size_t i = 0; i < line.spanCount; ++i) {
+        const MatchSpan& span = line.spans[i];
+        // An empty span has no bytes to wrap.
+        if (span.end <= span.begin || span.begin < shown || span.end > size) continue;
+        const bool written = writeText(text + shown, span.begin - shown) &&
+                             writeText(colourOn, sizeof colourOn - 1) &&
+                             writeText(text + span.begin, span.end - span.begin) &&
+                             writeText(colourOff, sizeof colourOff - 1);
+        if (!written) return false;
+        shown = span.end;
     }
     return writeText(text + shown, size - shown) && writeLineEnd();
 }

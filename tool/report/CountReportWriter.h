@@ -1,11 +1,11 @@
 // CountReportWriter: how many lines each search string found, one line a string.
-#ifndef PLAYSEARCH_TOOL_COUNTREPORTWRITER_H
-#define PLAYSEARCH_TOOL_COUNTREPORTWRITER_H
+#ifndef PLAYSEARCH_TOOL_REPORT_COUNTREPORTWRITER_H
+#define PLAYSEARCH_TOOL_REPORT_COUNTREPORTWRITER_H
 
 #include <cstdio>
 #include <string>
 
-#include "tool/ReportWriter.h"
+#include "tool/report/ReportWriter.h"
 
 /// Writes the count of found lines at the end of each search: `N` and a line feed, or as JSON
 /// `{"search":S,"count":N}` and a line feed. Found lines themselves write nothing.
@@ -14,7 +14,7 @@ public:
     /// Writes to `output`, which is kept, not owned; `json` chooses the JSON form.
     CountReportWriter(std::FILE* output, bool json) : output(output), json(json) {}
 
-    bool beginSearch(const char* string, std::size_t length, const MatchSpans& spans) override;
+    bool beginSearch(const char* string, std::size_t length) override;
     bool found(const FoundLine& /*line*/) override { return true; }
     bool endSearch(int count) override;
 

@@ -1,15 +1,14 @@
 // CountReportWriter: the count, written once the search string is done.
-#include "tool/CountReportWriter.h"
+#include "tool/report/CountReportWriter.h"
 
 #include <cerrno>
 
-#include "tool/JsonText.h"
+#include "tool/report/JsonText.h"
 
-bool CountReportWriter::beginSearch(const char* string, std::size_t length,
-                                    const MatchSpans& /*spans*/) {
+bool CountReportWriter::beginSearch(const char* string, std::size_t length) {
     if (json) {
         record = "{\"search\":";
-        JsonText::appendSearchString(record, string, length);
+        JsonText::appendBytes(record, string, length);
         record += ",\"count\":";
     }
     return true;

@@ -13,10 +13,10 @@
 #include "plays/DocumentBuilder.h"
 #include "support/ElementScript.h"
 #include "support/FailingOutput.h"
-#include "tool/CountReportWriter.h"
-#include "tool/JsonReportWriter.h"
 #include "tool/SearchSession.h"
-#include "tool/TextReportWriter.h"
+#include "tool/report/CountReportWriter.h"
+#include "tool/report/JsonReportWriter.h"
+#include "tool/report/TextReportWriter.h"
 #include "xml/XmlStreamParser.h"
 
 namespace {
@@ -81,6 +81,14 @@ std::vector<Json> jsonLines(const std::string& text) {
     return objects;
 }
 
+/// The options the writers lay their reports out by, colour decided.
+OutputOptions laidOut(int context, bool colour) {
+    OutputOptions options;
+    options.context = context;
+    options.colour = colour ? OutputOptions::Colour::always : OutputOptions::Colour::never;
+    return options;
+}
+
 const char header[] =
     "FOUND OCCURANCE number 2:\n PLAY 1: A \"quoted\"\ttitle \\ here\n ACT 1: ACT I\n"
     " SCENE 1: SCENE I\n SPEECH 1: ANNA\n";
@@ -92,24 +100,20 @@ TEST(TextReports, ContextAndColour) {
     const Plays plays;
     struct Case {
         const char* name;
-        ReportOptions options;
+        OutputOptions options;
         std::string secondReport;  // of "wind and wind", line 3 of 5
     } cases[] = {
-        {"plain", {}, std::string(header) + " LINE 3: wind and wind\n\n"},
-        {"no context lines", {0, false}, std::string(header) + " LINE 3: wind and wind\n\n"},
-        {"one line each side",
-         {1, false},
+        {"plain", laidOut(-1, false), std::string(header) + " LINE 3: wind and wind\n\n"},
+        {"no context lines", laidOut(0, false), std::string(header) + " LINE 3: wind and wind\n\n"},
+        {"one line each side", laidOut(1, false),
          std::string(header) + " LINE 2- two\n LINE 3: wind and wind\n LINE 4- four\n\n"},
-        {"more than the speech",
-         {9, false},
+        {"more than the speech", laidOut(9, false),
          std::string(header) +
              " LINE 1- one wind\n LINE 2- two\n LINE 3: wind and wind\n LINE 4- four\n"
              " LINE 5- five windy\n\n"},
-        {"colour",
-         {-1, true},
+        {"colour", laidOut(-1, true),
          std::string(header) + " LINE 3: \x1b[1;31mwind\x1b[0m and \x1b[1;31mwind\x1b[0m\n\n"},
-        {"colour with context",
-         {1, true},
+        {"colour with context", laidOut(1, true),
          std::string(header) + " LINE 2- two\n LINE 3: \x1b[1;31mwind\x1b[0m and "
                                "\x1b[1;31mwind\x1b[0m\n LINE 4- four\n\n"},
     };
@@ -127,7 +131,7 @@ TEST(TextReports, ContextAndColour) {
     }
     // The first and last lines of a speech have context on one side only.
     CapturedStream out;
-    TextReportWriter writer(out.get(), {2, true});
+    TextReportWriter writer(out.get(), laidOut(2, true));
     EXPECT_EQ(searched(plays, writer, out, "calm"),
               "FOUND OCCURANCE number 1:\n PLAY 3: B\n ACT 1: (not found)\n"
               " SCENE 1: (not found)\n SPEECH 1: (not found)\n"
@@ -180,6 +184,33 @@ TEST(JsonReports, EachFoundLineParsesBackWithItsPlace) {
     EXPECT_NE(text.find("\"text\":\"a\\nwind\""), std::string::npos);
 }
 
+// A path is any bytes: one that is not UTF-8 gives valid JSON, each maximal invalid sequence one
+// U+FFFD, whatever else it holds.
+TEST(JsonReports, PathThatIsNotUtf8) {
+    const Plays plays;
+    struct Case {
+        const char* path;
+        std::string shown;
+    } cases[] = {
+        {"\xFF.xml", "\xEF\xBF\xBD.xml"},
+        {"\x01\xFF.xml", "\x01\xEF\xBF\xBD.xml"},
+        {"caf\xC3.xml", "caf\xEF\xBF\xBD.xml"},
+        {"caf\xC3\xA9.xml", "caf\xC3\xA9.xml"},
+    };
+    for (const Case& c : cases) {
+        CapturedStream out;
+        JsonReportWriter writer(out.get());
+        const char* paths[3] = {c.path, "gone.xml", "b.xml"};
+        SearchSession session(plays.slots(), 3, nullptr, out.get());
+        session.setReportWriter(&writer);
+        session.setPaths(paths);
+        ASSERT_GT(session.search("one", 3), 0);
+        const std::vector<Json> objects = jsonLines(out.contents());
+        ASSERT_FALSE(objects.empty());
+        EXPECT_EQ(objects[0]["play"]["path"], c.shown) << out.contents();
+    }
+}
+
 TEST(JsonReports, ContextArraysWheneverContextIsAsked) {
     const Plays plays;
     struct Case {
@@ -195,7 +226,7 @@ TEST(JsonReports, ContextArraysWheneverContextIsAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.context);
         CapturedStream out;
-        JsonReportWriter writer(out.get(), {c.context, false});
+        JsonReportWriter writer(out.get(), laidOut(c.context, false));
         const std::vector<Json> objects = jsonLines(searched(plays, writer, out, "wind and"));
         ASSERT_EQ(objects.size(), 1u);
         const Json& line = objects[0]["line"];

@@ -1,6 +1,6 @@
 // The writer and the prompt each set of output options gives, when colour is on, and the values
 // the colour and context options take.
-#include "tool/SearchOutput.h"
+#include "tool/report/SearchOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// SortedTable: the look-up that takes an offset back to its entry in an ascending table.
-#ifndef PLAYSEARCH_SEARCH_SORTEDTABLE_H
-#define PLAYSEARCH_SEARCH_SORTEDTABLE_H
+// lastAtOrBelow: the look-up that takes an offset back to its entry in an ascending table.
+#ifndef PLAYSEARCH_SEARCH_LASTATORBELOW_H
+#define PLAYSEARCH_SEARCH_LASTATORBELOW_H
 
 #include <cstdint>
 
