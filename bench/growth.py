@@ -34,7 +34,7 @@ from run_benchmarks import fmt_time, run_once
 
 # (shape, first size, doublings, [(label, options)])
 SHAPES = [
-    ("speech of N one-letter lines", 2500, 4,
+    ("speech of N one-letter lines", 20000, 4,
      [("-w --json -e a", ["-w", "--json", "-e", "a"]),
       ("--across-lines --color=always -e a", ["--across-lines", "--color=always", "-e", "a"]),
       ("-E --json -e a", ["-E", "--json", "-e", "a"])]),

@@ -341,6 +341,14 @@ bool RegexMatcher::acceptable(const char* begin, const char* end, const char* ma
 bool RegexMatcher::firstInUnit(const char* begin, const char* end, const char* context,
                                const char* from, const char* unitEnd, const char*& matchBegin,
                                const char*& matchEnd) const {
+    // Once a match was no word, the word finder takes every unit: it passes over such starts in
+    // one scan, and costs no more than the pattern alone where there are none.
+    if (word && wordFinder != nullptr) {
+        bool checked = false;
+        const bool found =
+            firstWholeWord(begin, end, context, from, unitEnd, matchBegin, matchEnd, checked);
+        if (checked) return found;
+    }
     // Each leftmost match in turn, the next looked for one byte after the last one's start.
     const re2::StringPiece text(context, static_cast<std::size_t>(unitEnd - context));
     std::size_t startAt = static_cast<std::size_t>(from - context);

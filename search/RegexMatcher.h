@@ -25,9 +25,10 @@ class TextFolder;
 ///
 /// With -w, each leftmost match in turn is checked for a whole word, and a start whose match is
 /// not one is retried one character later. So that a rejected match costs no scan to the end of
-/// its unit on every retry, a second expression (the pattern after a non-word character and
-/// before one or the unit's end) finds the next start that can give a whole word at all, and the
-/// pattern itself is then matched at that start alone.
+/// its unit on every retry, the first match that is no word hands over to a second expression
+/// (the pattern after a non-word character and before one or the unit's end), which finds the
+/// next start that can give a whole word at all; the pattern itself is then matched at that
+/// start alone. From then on that finder takes every unit of the search.
 ///
 /// No match starts or ends inside a UTF-8 character: one that would (an empty match between the
 /// bytes of one, or `\C`) is passed over like a match that is no word.

@@ -1,6 +1,6 @@
 // FoldingTable: made by make_folding_table.py with Python's unicodedata 14.0.0; do not edit.
-#ifndef PLAYSEARCH_TESTS_SEARCH_FOLDINGTABLE_H
-#define PLAYSEARCH_TESTS_SEARCH_FOLDINGTABLE_H
+#ifndef PLAYSEARCH_TESTS_TOOL_FOLDINGTABLE_H
+#define PLAYSEARCH_TESTS_TOOL_FOLDINGTABLE_H
 
 /// A word of the differential test's texts and its forms under -i, -a and both.
 struct FoldedWord {

@@ -58,8 +58,8 @@ def main():
     characters = set()
     print("// FoldingTable: made by make_folding_table.py with Python's unicodedata %s; do not edit."
           % unicodedata.unidata_version)
-    print("#ifndef PLAYSEARCH_TESTS_SEARCH_FOLDINGTABLE_H")
-    print("#define PLAYSEARCH_TESTS_SEARCH_FOLDINGTABLE_H")
+    print("#ifndef PLAYSEARCH_TESTS_TOOL_FOLDINGTABLE_H")
+    print("#define PLAYSEARCH_TESTS_TOOL_FOLDINGTABLE_H")
     print()
     print("/// A word of the differential test's texts and its forms under -i, -a and both.")
     print("struct FoldedWord {")
