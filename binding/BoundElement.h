@@ -154,12 +154,14 @@ private:
     /// repeated children (ChildSlots.h counts them too).
     static constexpr int headerSlots = 3;
     static DocumentContext* contextIn(BoundElement* const* slots) {
-        DocumentContext* context = nullptr;
-        std::memcpy(&context, slots - 3, sizeof context);
-        return context;
+        // Through void*: the slot's word is a pointer of another type.
+        void* word = nullptr;
+        std::memcpy(&word, slots - 3, sizeof word);
+        return static_cast<DocumentContext*>(word);
     }
     static void setContextIn(BoundElement** slots, DocumentContext* context) {
-        std::memcpy(slots - 3, &context, sizeof context);
+        void* word = context;
+        std::memcpy(slots - 3, &word, sizeof word);
     }
     static std::int32_t countIn(BoundElement* const* slots) {
         std::int32_t count = 0;
