@@ -154,12 +154,12 @@ const Row rows[] = {
      "of their paths, each a play of its own (links to folders are not followed)",
      "-r plays/"},
     {"quiet", nullptr, 'q', Value::none, nullptr, setRun<&Options::quiet>, nullptr, nullptr,
-     "no \"Parsing file\" lines; failures are still written", nullptr},
+     "no \"Parsing file\" lines; failures are still written", "-q -r plays/"},
 
     {"warnings", nullptr, 0, Value::none, nullptr, setRun<&Options::warnings>, nullptr, nullptr,
      "the binding's warnings (a missing title, a second speaker, ...) and a file that holds no "
      "play, on standard error, each with its file's path",
-     nullptr},
+     "--warnings plays/*.xml"},
 
     {nullptr, nullptr, 0, Value::none, nullptr, nullptr, nullptr, nullptr,
      "How a search string matches a line (by default its bytes, case-sensitively):", nullptr},
