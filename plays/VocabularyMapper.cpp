@@ -65,6 +65,7 @@ void VocabularyMapper::keep(bool kept) {
 }
 
 void VocabularyMapper::startElement(const char* name, const char* const* attributes) {
+    ++bytesSeen;
     if (lostDepth > 0) {
         if (lostDepth < UINT32_MAX) ++lostDepth;
         return;
@@ -152,6 +153,7 @@ void VocabularyMapper::endElement() {
 }
 
 void VocabularyMapper::characterData(const char* data, int length) {
+    if (length > 0) bytesSeen += static_cast<std::size_t>(length);
     if (lostDepth > 0 || silent || gathering == nullptr || length <= 0) return;
     append(data, static_cast<std::size_t>(length));
 }
@@ -377,6 +379,7 @@ bool VocabularyMapper::beginDivision() {
                             0,
                             actTyped,
                             false,
+                            false,
                             false};
     // Without its entry the division is no division.
     if (divisions.push(division)) return true;
@@ -507,11 +510,7 @@ void VocabularyMapper::openRuns(int act, int scene, int actDivision, int sceneDi
     if (!actRunOpen || act != runAct) {
         closeRuns();
         sink.openElement(ActElement::tagName());
-        if (actDivision >= 0) {
-            const Division& division = divisions[static_cast<std::size_t>(actDivision)];
-            if (division.hasHead)
-                writeTitle(headings.data() + division.headStart, division.headLength);
-        }
+        if (actDivision >= 0) writeHeading(divisions[static_cast<std::size_t>(actDivision)]);
         keep(places.addAct(act));
         actRunOpen = true;
         runAct = act;
@@ -519,11 +518,7 @@ void VocabularyMapper::openRuns(int act, int scene, int actDivision, int sceneDi
     if (!sceneRunOpen || scene != runScene) {
         if (sceneRunOpen) sink.closeElement();
         sink.openElement(SceneElement::tagName());
-        if (sceneDivision >= 0) {
-            const Division& division = divisions[static_cast<std::size_t>(sceneDivision)];
-            if (division.hasHead)
-                writeTitle(headings.data() + division.headStart, division.headLength);
-        }
+        if (sceneDivision >= 0) writeHeading(divisions[static_cast<std::size_t>(sceneDivision)]);
         keep(places.addScene(scene, speechesBefore));
         sceneRunOpen = true;
         runScene = scene;
@@ -535,6 +530,16 @@ void VocabularyMapper::closeRuns() {
     if (actRunOpen) sink.closeElement();
     sceneRunOpen = false;
     actRunOpen = false;
+}
+
+void VocabularyMapper::writeHeading(Division& division) {
+    if (!division.hasHead) return;
+    if (division.headWritten) {
+        if (division.headLength > bytesSeen - headingsRepeated) return;
+        headingsRepeated += division.headLength;
+    }
+    division.headWritten = true;
+    writeTitle(headings.data() + division.headStart, division.headLength);
 }
 
 void VocabularyMapper::writeTitle(const char* text, std::size_t length) {

@@ -122,7 +122,8 @@ private:
         std::uint32_t headLength;
         bool actTyped;
         bool hasHead;
-        bool used;  ///< A speech has been placed in it.
+        bool used;         ///< A speech has been placed in it.
+        bool headWritten;  ///< Its title is in the tree, in a run of it.
     };
 
     ElementRole roleOf(const char* name, bool defaultMapped) const;
@@ -153,6 +154,10 @@ private:
     void openRuns(int act, int scene, int actDivision, int sceneDivision, int speechesBefore);
     void closeRuns();
     void writeTitle(const char* text, std::size_t length);
+    /// The division's title into the run just opened, if it has one. A later run of the same
+    /// division writes it again only while such copies stay within the bytes the document has
+    /// brought so far: a division broken into very many runs would hold its title once a run.
+    void writeHeading(Division& division);
     void beginCollecting(Collecting what, FlatList<char>& into);
     void endCollecting();
     void beginPiece(const char* number);
@@ -177,6 +182,10 @@ private:
     FlatList<Division> divisions;
     FlatList<char> headings;      ///< The open divisions' titles, back to back.
     std::uint32_t lostDepth = 0;  ///< Elements open inside one that could not be followed.
+    /// Tags and bytes of character data seen so far, and the bytes of titles written again for a
+    /// later run of a division: what bounds those copies.
+    std::size_t bytesSeen = 0;
+    std::size_t headingsRepeated = 0;
     // The type and number attributes of the start tag being read; none without them.
     const char* typeValue = nullptr;
     const char* numberValue = nullptr;

@@ -387,6 +387,33 @@ TEST(HostileInput, MappedDocumentsInBadShapes) {
     }
 }
 
+// A division whose speeches are broken by very many nested divisions: its title goes into each
+// run of it only while such copies stay within the document's own bytes, so the tree stays within
+// a limit the document fits (once a run, 2 000 runs of two 100 KB headings held 400 MB).
+TEST(HostileInput, TitlesOfABrokenDivisionAreNotCopiedWithoutBound) {
+#ifdef PLAYSEARCH_BINARY_SANITIZED
+    GTEST_SKIP() << "a sanitized binary cannot run under a small address-space limit";
+#endif
+    if (std::getenv("PLAYSEARCH_TEST_LAUNCHER") != nullptr) {
+        GTEST_SKIP() << "a launcher (a memory checker) needs far more address space";
+    }
+    Scratch scratch;
+    scratch.write("broken.xml",
+                  "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\"><text><body>"
+                  "<div type=\"act\"><head>" +
+                      std::string(100000, 'a') + "</head><div type=\"scene\"><head>" +
+                      std::string(100000, 's') + "</head>" +
+                      repeat("<sp><l>x</l></sp><div type=\"act\"><sp><l>y</l></sp>"
+                             "</div>",
+                             2000) +
+                      "</div></div></body></text></TEI>\n");
+    const ToolResult result = scratch.run(
+        {"-c", "-e", "x", "-e", "y", "-e", "wind", "broken.xml", "witness.xml"}, "", 64ul << 20);
+    EXPECT_EQ(result.standardError, parsing("broken.xml") + parsing("witness.xml"));
+    EXPECT_EQ(result.standardOutput, "2000\n2000\n1\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 // A line's number within its scene, in a scene of many speeches, each found: every row is
 // written, numbered through the scene, in time linear in the hits (counted again for each hit,
 // 300 000 of them take minutes).
