@@ -5,11 +5,13 @@
 #include <histedit.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <cwchar>
 
@@ -139,6 +141,13 @@ int LineEditor::nextKey(wchar_t& key) {
         // libedit's handler of a resize is set up again only by its own reader, once it has
         // run: look for a new size before every key instead.
         el_resize(editor);
+        // A Ctrl-C that came while no read was under way (while a key was being shown, say)
+        // interrupts no read: look for it with the signal held back, then wait for a key with it
+        // let through, in one step, so that none can slip in between the look and the wait.
+        if (waitForKey()) {
+            readFailure = EINTR;
+            return -1;
+        }
         unsigned char byte = 0;
         const ssize_t got = read(terminal, &byte, 1);
         if (got == 1) {
@@ -171,6 +180,27 @@ int LineEditor::nextKey(wchar_t& key) {
         readFailure = failure != 0 ? failure : EIO;
         return -1;
     }
+}
+
+bool LineEditor::waitForKey() const {
+    sigset_t held;
+    sigset_t before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    if (sigprocmask(SIG_BLOCK, &held, &before) != 0) return false;
+    if (!InterruptSignal::raised()) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(terminal, &readable);
+        // Whatever ends the wait (a key, a signal, a failure), the read that follows tells.
+        pselect(terminal + 1, &readable, nullptr, nullptr, nullptr, &before);
+    }
+    // Let through what is pending before looking: libedit's handler passes Ctrl-C on by raising
+    // it again, which waits while the signal is held.
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (!InterruptSignal::raised()) return false;
+    InterruptSignal::clear();
+    return true;
 }
 
 bool LineEditor::editLine(int& readError) {

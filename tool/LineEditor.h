@@ -46,6 +46,9 @@ private:
     static int readKey(struct editline* editor, wchar_t* key);
     /// The next key from the terminal: 1 with one, 0 at the end of input, -1 on a failure.
     int nextKey(wchar_t& key);
+    /// Waits until a key can be read; true, with the request taken, when Ctrl-C came instead
+    /// (before the wait too).
+    bool waitForKey() const;
 
     struct editline* editor = nullptr;
     struct historyW* past = nullptr;
