@@ -1,10 +1,11 @@
 // Binding cost against the number of text pieces and of repeated children, fitted to its
 // complexity; then what a bound tree holds, element type by element type.
 //
-//   binding_bench [--plays=N] [benchmark flags]
+//   binding_bench [--plays=N] [--files=PATH...] [benchmark flags]
 //
-// The table binds N generated plays (10 unless given) on one chunk source, as the tool binds its
-// files, once keeping the text of elements that have children (the library's default) and once
+// The table binds N generated plays (10 unless given), or the files given (each --files= one
+// path; a mapped vocabulary's documents go through its mapping, as in the tool), on one chunk
+// source, as the tool binds its files, once keeping the text of elements that have children (the library's default) and once
 // without it (the tool's setting), and prints for each element type the bytes of its element
 // objects, its texts' rooms and its child arrays, per element and per MB of input, and the
 // chunks the storages took against the input.
@@ -90,12 +91,29 @@ void account(const BoundElement* element, bool pooled, std::map<std::string, Foo
     for (std::int32_t i = 0; i < repeated; ++i) account(element->repeatedAt(i), pooled, byType);
 }
 
-void printFootprints(int plays, bool containerText) {
+/// The whole of the file at `path`, or none when it cannot be read.
+bool readWhole(const std::string& path, std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    std::fclose(file);
+    return true;
+}
+
+void printFootprints(int plays, const std::vector<std::string>& files, bool containerText) {
     ChunkSource chunks;
     std::vector<std::unique_ptr<DocumentBuilder>> documents;
     std::size_t input = 0;
-    for (int i = 0; i < plays; ++i) {
-        const std::string play = playgen::makePlay(1, i + 1);
+    std::size_t numbering = 0;
+    const int count = files.empty() ? plays : static_cast<int>(files.size());
+    for (int i = 0; i < count; ++i) {
+        std::string play;
+        if (files.empty())
+            play = playgen::makePlay(1, i + 1);
+        else if (!readWhole(files[static_cast<std::size_t>(i)], play))
+            std::fprintf(stderr, "binding_bench: cannot read %s\n", files[i].c_str());
         input += play.size();
         documents.push_back(std::make_unique<DocumentBuilder>(nullptr, &chunks));
         documents.back()->keepContainerText(containerText);
@@ -103,19 +121,21 @@ void printFootprints(int plays, bool containerText) {
         char* errorText = nullptr;
         feedInChunks(parser, play.data(), play.size(), 1024, errorText, nullptr);
         delete[] errorText;
+        numbering += documents.back()->numbering().bytes();
     }
     std::map<std::string, Footprint> byType;
     std::size_t reserved = 0;
     bool pooled = false;
     for (const auto& document : documents) {
+        if (document->play() == nullptr) continue;
         const DocumentStorage& storage = document->play()->documentContext().storage();
         pooled = storage.pooled();
         reserved += storage.reservedBytes();
         account(document->play(), pooled, byType);
     }
     const double megabytes = static_cast<double>(input) / (1024.0 * 1024.0);
-    std::printf("\n%d plays, %zu bytes of input, %s container text, %zu-byte elements%s:\n", plays,
-                input, containerText ? "keeping" : "without", sizeof(BoundElement),
+    std::printf("\n%d %s, %zu bytes of input, %s container text, %zu-byte elements%s:\n", count,
+                files.empty() ? "generated plays" : "files", input, containerText ? "keeping" : "without", sizeof(BoundElement),
                 pooled ? "" : " (on the general heap)");
     std::printf("%-8s %9s %9s %9s %9s %10s %11s\n", "type", "count", "object", "text", "array",
                 "per elem", "KB per MB");
@@ -138,8 +158,10 @@ void printFootprints(int plays, bool containerText) {
     }
     row("all", all);
     std::printf(
-        "tree / input %.3f; chunks and large blocks taken / input %.3f\n",
+        "tree / input %.3f; numbers and citations / input %.3f; chunks and large blocks taken / "
+        "input %.3f\n",
         static_cast<double>(all.objects + all.texts + all.arrays) / static_cast<double>(input),
+        static_cast<double>(numbering) / static_cast<double>(input),
         static_cast<double>(reserved) / static_cast<double>(input));
 }
 
@@ -162,12 +184,15 @@ BENCHMARK(bindRepeatedLines)
     ->Complexity(benchmark::oN);
 
 int main(int argc, char** argv) {
-    // Our one flag is taken out before the library reads the rest.
+    // Our flags are taken out before the library reads the rest.
     int plays = 10;
+    std::vector<std::string> files;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--plays=", 8) == 0)
             plays = std::max(1, std::atoi(argv[i] + 8));
+        else if (std::strncmp(argv[i], "--files=", 8) == 0)
+            files.emplace_back(argv[i] + 8);
         else
             argv[kept++] = argv[i];
     }
@@ -176,7 +201,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printFootprints(plays, true);
-    printFootprints(plays, false);
+    printFootprints(plays, files, true);
+    printFootprints(plays, files, false);
     return 0;
 }
