@@ -112,8 +112,9 @@ void printFootprints(int plays, const std::vector<std::string>& files, bool cont
         std::string play;
         if (files.empty())
             play = playgen::makePlay(1, i + 1);
-        else if (!readWhole(files[static_cast<std::size_t>(i)], play))
-            std::fprintf(stderr, "binding_bench: cannot read %s\n", files[i].c_str());
+        else if (const std::string& path = files[static_cast<std::size_t>(i)];
+                 !readWhole(path, play))
+            std::fprintf(stderr, "binding_bench: cannot read %s\n", path.c_str());
         input += play.size();
         documents.push_back(std::make_unique<DocumentBuilder>(nullptr, &chunks));
         documents.back()->keepContainerText(containerText);
