@@ -5,10 +5,10 @@
 //
 // The table binds N generated plays (10 unless given), or the files given (each --files= one
 // path; a mapped vocabulary's documents go through its mapping, as in the tool), on one chunk
-// source, as the tool binds its files, once keeping the text of elements that have children (the library's default) and once
-// without it (the tool's setting), and prints for each element type the bytes of its element
-// objects, its texts' rooms and its child arrays, per element and per MB of input, and the
-// chunks the storages took against the input.
+// source, as the tool binds its files, once keeping the text of elements that have children (the
+// library's default) and once without it (the tool's setting), and prints for each element type the
+// bytes of its element objects, its texts' rooms and its child arrays, per element and per MB of
+// input, and the chunks the storages took against the input.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,7 +136,8 @@ void printFootprints(int plays, const std::vector<std::string>& files, bool cont
     }
     const double megabytes = static_cast<double>(input) / (1024.0 * 1024.0);
     std::printf("\n%d %s, %zu bytes of input, %s container text, %zu-byte elements%s:\n", count,
-                files.empty() ? "generated plays" : "files", input, containerText ? "keeping" : "without", sizeof(BoundElement),
+                files.empty() ? "generated plays" : "files", input,
+                containerText ? "keeping" : "without", sizeof(BoundElement),
                 pooled ? "" : " (on the general heap)");
     std::printf("%-8s %9s %9s %9s %9s %10s %11s\n", "type", "count", "object", "text", "array",
                 "per elem", "KB per MB");
