@@ -52,6 +52,19 @@ public:
         used = 0;
         capacity = 0;
     }
+    /// Cuts the block to the values held, for a list that is complete: what doubling left free
+    /// goes back. Keeps the block as it is when the smaller one cannot be had.
+    void shrinkToFit() {
+        if (used == capacity) return;
+        if (used == 0) {
+            release();
+            return;
+        }
+        void* block = std::realloc(values, used * sizeof(Value));
+        if (block == nullptr) return;
+        values = static_cast<Value*>(block);
+        capacity = used;
+    }
     /// Bytes of the block, for memory figures.
     std::size_t bytes() const { return capacity * sizeof(Value); }
 

@@ -80,6 +80,14 @@ bool PlayNumbering::addLine(const char* citation, std::uint32_t length) {
     return false;
 }
 
+void PlayNumbering::shrinkToFit() {
+    acts.shrinkToFit();
+    scenes.shrinkToFit();
+    speechFirstLine.shrinkToFit();
+    lineCitation.shrinkToFit();
+    citations.shrinkToFit();
+}
+
 std::size_t PlayNumbering::bytes() const {
     return acts.bytes() + scenes.bytes() + speechFirstLine.bytes() + lineCitation.bytes() +
            citations.bytes();

@@ -39,6 +39,9 @@ public:
     /// A line, with its citation of `length` bytes, or none.
     bool addLine(const char* citation, std::uint32_t length);
 
+    /// The play is complete: the tables give back the room they grew beyond what they hold.
+    void shrinkToFit();
+
     /// Bytes of the tables, for memory figures.
     std::size_t bytes() const;
 

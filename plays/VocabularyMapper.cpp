@@ -785,4 +785,5 @@ void VocabularyMapper::release() {
     citation.release();
     lineText.release();
     gathering = nullptr;
+    places.shrinkToFit();
 }

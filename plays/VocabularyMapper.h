@@ -164,6 +164,7 @@ private:
     void endPiece();
     void append(const char* data, std::size_t length);
     void keep(bool kept);
+    /// At the document's end: gives back the working lists, and cuts the numbering to its size.
     void release();
 
     const Vocabulary& vocabulary;
