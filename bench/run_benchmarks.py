@@ -36,6 +36,7 @@ bench.
 """
 import argparse
 import json
+import re
 import os
 import shutil
 import statistics
@@ -316,6 +317,82 @@ def tei_figures(folder, copies, runs, workdir, inputs):
         shutil.rmtree(many)
 
 
+def indented(files, workdir):
+    """The plays of `files` with each line that begins with a tag indented two spaces a level,
+    as plays written by hand or by other tools often are: the same elements, more white space
+    between them. Made once."""
+    folder = os.path.join(workdir, "indented")
+    os.makedirs(folder, exist_ok=True)
+    tag = re.compile(r"<(/?)[A-Za-z][^>]*?(/?)>")
+    result = []
+    for path in files:
+        target = os.path.join(folder, os.path.basename(path))
+        result.append(target)
+        if os.path.exists(target):
+            continue
+        depth = 0
+        with open(path, encoding="utf-8") as source, open(target + ".part", "w",
+                                                          encoding="utf-8") as out:
+            for text in source:
+                if text.startswith("</"):
+                    depth = max(depth - 1, 0)
+                out.write("  " * depth + text if text.startswith("<") else text)
+                opened = closed = 0
+                for closing, empty in tag.findall(text):
+                    if closing:
+                        closed += 1
+                    elif not empty:
+                        opened += 1
+                depth = max(depth + opened - closed + (1 if text.startswith("</") else 0), 0)
+        os.rename(target + ".part", target)
+    return result
+
+
+def tree_figures(files, tei_folder, runs, workdir, inputs):
+    """The tree's figures: loading against the floor with one job, the peak memory against the
+    input (the plays, the same plays indented, the TEI plays once and ten times), and -j 8
+    against 8 separate processes over eight links to each play."""
+    empty = inputs_empty(inputs)
+    once = write(os.path.join(inputs, "tree_once"), QUERIES["absent"] + "\n")
+    load, floor = measure_together([([binary("playsearch")] + files, empty),
+                                    ([binary("expat_floor")] + files, empty)], runs)
+    print("\nthe tree: %d plays, load %s, Expat floor %s, ratio %.2f" % (
+        len(files), fmt_time(load), fmt_time(floor), load / floor))
+    many = tempfile.mkdtemp(prefix="playsearch-tree-")
+    try:
+        sets = [("%d plays" % len(files), files),
+                ("the same plays indented", indented(files, workdir))]
+        if os.path.isdir(tei_folder):
+            tei = sorted(os.path.join(tei_folder, f) for f in os.listdir(tei_folder)
+                         if f.endswith(".xml"))
+            linked = []
+            for copy in range(10):
+                for path in tei:
+                    target = os.path.join(many, "tei-%02d-%s" % (copy, os.path.basename(path)))
+                    os.symlink(os.path.abspath(path), target)
+                    linked.append(target)
+            sets += [("%d TEI plays" % len(tei), tei), ("the TEI plays ten times", linked)]
+        print("| corpus | bytes | peak RSS, 1 search | peak / input |")
+        print("|---|---|---|---|")
+        for name, chosen in sets:
+            size = sum(os.path.getsize(f) for f in chosen)
+            _, peak = measure([binary("playsearch")] + chosen, once, 1)
+            print("| %s | %s | %.1f MB | %.2f |" % (name, "{:,}".format(size), peak / 1e6,
+                                                   peak / size))
+        eight = []
+        for copy in range(8):
+            for path in files:
+                target = os.path.join(many, "%d-%s" % (copy, os.path.basename(path)))
+                os.symlink(os.path.abspath(path), target)
+                eight.append(target)
+        times = jobs_speedups(eight, [8], runs, inputs)
+        print("-j 8 over %d plays: %s; 8 processes over an eighth each: %s; share of the limit "
+              "%.2f" % (len(eight), fmt_time(times[("jobs", 8)]), fmt_time(times[("split", 8)]),
+                        times[("split", 8)] / times[("jobs", 8)]))
+    finally:
+        shutil.rmtree(many)
+
+
 def inputs_empty(inputs):
     path = os.path.join(inputs, "empty")
     if not os.path.exists(path):
@@ -356,6 +433,8 @@ def main():
                         help="measure only the growth over the hostile shapes of growth.py")
     parser.add_argument("--no-growth", action="store_true",
                         help="leave out the growth over the hostile shapes")
+    parser.add_argument("--tree-only", action="store_true",
+                        help="measure only the tree's figures, on the largest corpus of --plays")
     parser.add_argument("--all-text-only", action="store_true",
                         help="measure only all_text_bench on the largest corpus of --plays")
     args = parser.parse_args()
@@ -379,6 +458,10 @@ def main():
         return
     if args.growth_only:
         growth.report(growth.measure(binary("playsearch"), min(args.runs, 3), 10.0, inputs))
+        shutil.rmtree(inputs)
+        return
+    if args.tree_only:
+        tree_figures(corpus(largest, args.workdir), args.tei, args.runs, args.workdir, inputs)
         shutil.rmtree(inputs)
         return
     if args.all_text_only:
