@@ -35,7 +35,6 @@ constexpr std::uint32_t deepestSkip = (1u << 25) - 1;
 static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 32, "an element grew");
 
 BoundElement::~BoundElement() {
-    static_assert(headerSlots == childArrayHeaderWords, "the array's words counted alike");
     BoundElement** children = childSlots();
     if (children != nullptr) {
         const std::int32_t count = countIn(children);
@@ -44,10 +43,10 @@ BoundElement::~BoundElement() {
     }
     releaseText();
     if (children != nullptr) {
+        const bool withText = textDropped == 0;
         documentContext().storage().release(
-            children - headerSlots,
-            (headerSlots + childSlotCapacity(1 + static_cast<std::size_t>(countIn(children)))) *
-                slotSize);
+            children - headerSlots(),
+            childArrayBytes(1 + static_cast<std::size_t>(countIn(children)), withText));
     }
 }
 
@@ -211,6 +210,12 @@ void BoundElement::chooseTextKept() {
 }
 
 void BoundElement::terminateText() {
+    if (childrenHeld != 0 && textDropped != 0) {
+        // No buffer: the text reads as the zero byte of the close, however often it comes.
+        textLength = 1;
+        textTerminated = 1;
+        return;
+    }
     // Until the close the zero byte is already in place and the room is there, so this only
     // counts it; a text that never got a piece, or a second close, needs a byte of room.
     if (textPointer() != nullptr && textTerminated == 0) {
@@ -272,21 +277,33 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t used =
         children != nullptr ? 1 + static_cast<std::size_t>(countIn(children)) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
-    const std::size_t room = children != nullptr ? childSlotCapacity(used) : 0;
+    // The array's form follows from whether the element keeps its text, so that is decided
+    // before the first array is made.
+    if (children == nullptr && textChoiceMade == 0) chooseTextKept();
+    const bool withText = textDropped == 0;
+    const std::size_t room = children != nullptr ? childSlotCapacity(used, withText) : 0;
     if (children != nullptr && wanted <= room) return true;
-    const std::size_t capacity = childSlotCapacity(wanted);
-    // The block holds the context, the text and the count, then the slots; all move with it.
-    void* block = children != nullptr ? static_cast<void*>(children - headerSlots) : nullptr;
-    void* grownBlock = documentContext().storage().resize(block, (headerSlots + room) * slotSize,
-                                                          (headerSlots + capacity) * slotSize,
-                                                          (headerSlots + used) * slotSize);
+    const std::size_t capacity = childSlotCapacity(wanted, withText);
+    // The block holds its header words, then the slots; all move with it.
+    const std::size_t header = headerSlots();
+    void* block = children != nullptr ? static_cast<void*>(children - header) : nullptr;
+    void* grownBlock = documentContext().storage().resize(block, (header + room) * slotSize,
+                                                          (header + capacity) * slotSize,
+                                                          (header + used) * slotSize);
     if (grownBlock == nullptr) return false;
-    BoundElement** grown = static_cast<BoundElement**>(grownBlock) + headerSlots;
+    BoundElement** grown = static_cast<BoundElement**>(grownBlock) + header;
     if (children == nullptr) {
         // The text moves into the block; no single child yet, and no repeated one. Slots past
         // the count are never read.
         setContextIn(grown, &documentContext());
-        setTextIn(grown, held.text);
+        if (withText) {
+            setTextIn(grown, held.text);
+        } else {
+            // Only a close before the first child can have given such an element a text, and
+            // that holds nothing but zero bytes: from now on its text is the close's one.
+            releaseText();
+            textLength = textTerminated != 0 ? 1 : 0;
+        }
         setCountIn(grown, 0);
         grown[0] = nullptr;
         childrenHeld = 1;

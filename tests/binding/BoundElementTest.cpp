@@ -124,6 +124,30 @@ TEST(BoundElementText, ContainersKeepNoTextWhenTheTreeSaysSo) {
     }
 }
 
+// Such a container has no text buffer once it has children: it reads as one zero byte after any
+// number of closes, also when a close came before its first child and gave it a text block then
+// (the sanitizer build catches that block if it leaks or is released twice).
+TEST(BoundElementText, ContainerWithoutTextReadsAsOneZeroByteAfterEveryClose) {
+    DocumentStorage storage;
+    DocumentContext context(storage, nullptr);
+    context.keepContainerText(false);
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed before its first child" : "closed after its children");
+        SpeechElement speech(nullptr, &context);
+        if (closedFirst) speech.closeElement();
+        runScript(&speech, " <SPEAKER>A</SPEAKER> <LINE>one</LINE> <LINE>two</LINE> ");
+        EXPECT_EQ(speech.text() == nullptr, !closedFirst);  // still open, and no text
+        for (int closes = 1; closes <= 3; ++closes) {
+            speech.closeElement();
+            ASSERT_NE(speech.text(), nullptr);
+            EXPECT_STREQ(speech.text(), "");
+            EXPECT_EQ(speech.textSize(), 1u);
+        }
+        EXPECT_EQ(textOf(speech.repeatedAt(1)), "two");
+    }
+    EXPECT_FALSE(context.droppedData());
+}
+
 TEST(BoundElementText, NegativeLengthAndSkipModeAppendNothing) {
     LineElement line(nullptr, nullptr);
     line.appendText("x", -1);
