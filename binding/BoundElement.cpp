@@ -25,9 +25,9 @@ bool sameName(const char* name, const char* expected) {
 
 constexpr std::size_t slotSize = sizeof(void*);  // one word: a child pointer, or a word before them
 
-// Skip depths saturate here rather than wrap: 33 million open tags would take the parser
+// Skip depths saturate here rather than wrap: 16 million open tags would take the parser
 // gigabytes of its own.
-constexpr std::uint32_t deepestSkip = (1u << 25) - 1;
+constexpr std::uint32_t deepestSkip = (1u << 24) - 1;
 
 }  // namespace
 
@@ -46,7 +46,8 @@ BoundElement::~BoundElement() {
         const bool withText = textDropped == 0;
         documentContext().storage().release(
             children - headerSlots(),
-            childArrayBytes(1 + static_cast<std::size_t>(countIn(children)), withText));
+            childArrayBytes(1 + static_cast<std::size_t>(countIn(children)), withText,
+                            childrenGrowing == 0));
     }
 }
 
@@ -171,6 +172,8 @@ BoundElement* BoundElement::closeElement() {
     }
     terminateText();
     makeTextExact();
+    // Most elements have no children: the test here spares them the call.
+    if (childrenGrowing != 0) makeChildrenExact();
     if (singleChild() == nullptr && singleChildName() != nullptr) {
         warnAboutSingleChild("no", " (was expecting one instance).");
     }
@@ -253,10 +256,9 @@ bool BoundElement::reserveText(std::uint32_t needed, bool exact) {
 }
 
 void BoundElement::makeTextExact() {
-    // A closed element never grows again, so its text can be held at its exact size; the child
-    // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one stays, in the growing form. Only a text of more than 64 bytes has a growing form
-    // that differs; a line text then shrinks where it stands.
+    // A closed element never grows again, so its text can be held at its exact size. If the
+    // smaller block cannot be had, the larger one stays, in the growing form. Only a text of more
+    // than 64 bytes has a growing form that differs; a line text then shrinks where it stands.
     if (textExact != 0) return;
     if (heldBytes() <= 64) {
         textExact = 1;  // the two forms are the same
@@ -281,7 +283,8 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     // before the first array is made.
     if (children == nullptr && textChoiceMade == 0) chooseTextKept();
     const bool withText = textDropped == 0;
-    const std::size_t room = children != nullptr ? childSlotCapacity(used, withText) : 0;
+    const std::size_t room =
+        children != nullptr ? childArrayRoom(used, withText, childrenGrowing == 0) : 0;
     if (children != nullptr && wanted <= room) return true;
     const std::size_t capacity = childSlotCapacity(wanted, withText);
     // The block holds its header words, then the slots; all move with it.
@@ -292,6 +295,7 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
                                                           (header + used) * slotSize);
     if (grownBlock == nullptr) return false;
     BoundElement** grown = static_cast<BoundElement**>(grownBlock) + header;
+    childrenGrowing = 1;
     if (children == nullptr) {
         // The text moves into the block; no single child yet, and no repeated one. Slots past
         // the count are never read.
@@ -310,6 +314,30 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     }
     held.children = grown;
     return true;
+}
+
+void BoundElement::makeChildrenExact() {
+    // A closed element gets no more children, so its array can hold exactly its slots. If a
+    // block of that size cannot be had, the larger one stays, as its count describes.
+    const bool withText = textDropped == 0;
+    const std::size_t used = 1 + static_cast<std::size_t>(countIn(held.children));
+    const std::size_t room = childSlotCapacity(used, withText);
+    if (room != used) {
+        const std::size_t header = headerSlots();
+        DocumentStorage& storage = contextIn(held.children)->storage();
+        void* block = held.children - header;
+        const std::size_t bytes = (header + room) * slotSize;
+        const std::size_t exactBytes = (header + used) * slotSize;
+        // Cut where it stands, which copies nothing, unless the rest would have an element's size
+        // and place the next element out of document order; else moved into a block of its size.
+        if (bytes - exactBytes == sizeof(BoundElement) ||
+            !storage.shrink(block, bytes, exactBytes)) {
+            void* cut = storage.resize(block, bytes, exactBytes, exactBytes);
+            if (cut == nullptr) return;
+            held.children = static_cast<BoundElement**>(cut) + header;
+        }
+    }
+    childrenGrowing = 0;
 }
 
 const char* BoundElement::childNameFromFactory(ChildKind kind) {

@@ -134,6 +134,7 @@ protected:
           held(),
           textLength(0),
           skipDepth(0),
+          childrenGrowing(0),
           textInLineRegion(0),
           textExact(0),
           textTerminated(0),
@@ -227,6 +228,8 @@ private:
     bool reserveText(std::uint32_t needed, bool exact);
     void terminateText();
     void makeTextExact();
+    /// Cuts the open array of a closing element to its slots.
+    void makeChildrenExact();
     void releaseText();
     bool skipping() const { return skipDepth != 0; }
     /// Whether the element keeps none of its character data: its type has child types and the
@@ -262,7 +265,10 @@ private:
     } held;
     std::uint32_t textLength;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth : 25;
+    std::uint32_t skipDepth : 24;
+    /// Whether the child array has the room to grow in that its count gives (ChildSlots.h), as
+    /// while its element is open; else it holds exactly its slots, as the close leaves it.
+    std::uint32_t childrenGrowing : 1;
     /// Whether the text lies in the line region of pooled storage, at its exact size.
     std::uint32_t textInLineRegion : 1;
     /// Whether the text's room has its exact form (a closed element's) or the growing one.

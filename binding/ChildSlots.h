@@ -29,9 +29,17 @@ inline std::size_t childSlotCapacity(std::size_t used, bool withText) {
     return used <= power + power / 2 ? power + power / 2 : 2 * power;
 }
 
+/// The slots of a child array with `used` of them: exactly those once its element's close has
+/// cut it to size (`exact`), since a closed element gets no more children; before, the room to
+/// grow in.
+inline std::size_t childArrayRoom(std::size_t used, bool withText, bool exact) {
+    return exact ? used : childSlotCapacity(used, withText);
+}
+
 /// The bytes of a child array's block with `used` slots.
-inline std::size_t childArrayBytes(std::size_t used, bool withText) {
-    return (childArrayHeaderWords(withText) + childSlotCapacity(used, withText)) * sizeof(void*);
+inline std::size_t childArrayBytes(std::size_t used, bool withText, bool exact) {
+    return (childArrayHeaderWords(withText) + childArrayRoom(used, withText, exact)) *
+           sizeof(void*);
 }
 
 #endif

@@ -238,6 +238,23 @@ TEST(BoundElementSkipping, ReturnsToBindingOnlyAtTheSkippedChildsEndTag) {
     EXPECT_EQ(speech.repeatedCount(), 1);
 }
 
+// A skipped subtree deeper than the skip counter holds saturates it: no start tag inside wraps
+// the count back to binding mode (where a LINE would be bound), and the closes bring the element
+// back out of it.
+TEST(BoundElementSkipping, SubtreeDeeperThanTheCounterNeverWrapsIntoBinding) {
+    SpeechElement speech(nullptr, nullptr);
+    constexpr std::int64_t depth = (std::int64_t{1} << 24) + 3;
+    ASSERT_EQ(speech.openChild("STAGEDIR"), &speech);
+    bool stayedSkipping = true;
+    for (std::int64_t i = 0; i < depth; ++i) stayedSkipping &= speech.openChild("LINE") == &speech;
+    EXPECT_TRUE(stayedSkipping);
+    EXPECT_EQ(speech.repeatedCount(), 0);
+    std::int64_t closes = 0;
+    while (speech.closeElement() == &speech && closes <= depth + 2) ++closes;
+    EXPECT_LE(closes, depth + 2);  // out of skip mode, then the speech's own close
+    EXPECT_EQ(speech.repeatedCount(), 0);
+}
+
 TEST(BoundElementSkipping, NamesCompareCaseSensitivelyAndWhole) {
     SpeechElement speech(nullptr, nullptr);
     runScript(&speech,
@@ -290,6 +307,31 @@ TEST(BoundElementChildren, ManyRepeatedChildrenStayInOrder) {
     }
     ASSERT_EQ(speech.repeatedCount(), 5000);
     for (int i = 0; i < 5000; i += 499) EXPECT_EQ(textOf(speech.repeatedAt(i)), std::to_string(i));
+}
+
+// The close cuts the child array to its slots; children that come after a close (not what the
+// builder does) grow it again. Counts around the array's steps, in both of its forms; the
+// sanitizer build holds every access to the blocks.
+TEST(BoundElementChildren, ChildrenAfterTheCloseGrowTheCutArray) {
+    for (const bool kept : {true, false}) {
+        DocumentStorage storage;
+        DocumentContext context(storage, nullptr);
+        context.keepContainerText(kept);
+        for (int before = 0; before <= 9; ++before) {
+            SCOPED_TRACE(std::string(kept ? "kept, " : "dropped, ") + std::to_string(before));
+            SpeechElement speech(nullptr, &context);
+            std::string script = "<SPEAKER>A</SPEAKER>";
+            for (int i = 0; i < before; ++i) script += "<LINE>" + std::to_string(i) + "</LINE>";
+            runScript(&speech, script + "</SPEECH>");
+            runScript(&speech, "<LINE>x</LINE><LINE>y</LINE><LINE>z</LINE></SPEECH>");
+            ASSERT_EQ(speech.repeatedCount(), before + 3);
+            for (int i = 0; i < before; ++i)
+                EXPECT_EQ(textOf(speech.repeatedAt(i)), std::to_string(i));
+            EXPECT_EQ(textOf(speech.repeatedAt(before + 2)), "z");
+            EXPECT_EQ(textOf(speech.singleChild()), "A");
+            EXPECT_EQ(&speech.repeatedAt(before)->documentContext(), &context);
+        }
+    }
 }
 
 TEST(BoundElementChildren, NameOfBothChildTypesMakesARepeatedChild) {
