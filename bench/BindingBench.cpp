@@ -73,9 +73,9 @@ struct Footprint {
 
 /// Adds `element` and its subtree to `byType`. The rooms are the ones a closed element keeps:
 /// a line text in the line region of pooled storage at its size, any other text and every array
-/// as the storage hands them out, every array cut to its slots at its element's close. Without
-/// container text (`containerText` false) an element with children has no text block, only the zero
-/// byte its text reads as.
+/// as the storage hands them out, every array cut to its slots at its element's close where the
+/// close cuts it. Without container text (`containerText` false) an element with children has no
+/// text block, only the zero byte its text reads as.
 void account(const BoundElement* element, bool pooled, bool containerText,
              std::map<std::string, Footprint>& byType) {
     if (element == nullptr) return;
@@ -91,7 +91,8 @@ void account(const BoundElement* element, bool pooled, bool containerText,
     }
     if (hasChildren)
         footprint.arrays +=
-            childArrayBytes(1 + static_cast<std::size_t>(repeated), containerText, true);
+            childArrayBytes(1 + static_cast<std::size_t>(repeated), containerText,
+                            childArrayCut(1 + static_cast<std::size_t>(repeated), containerText));
     account(element->singleChild(), pooled, containerText, byType);
     for (std::int32_t i = 0; i < repeated; ++i)
         account(element->repeatedAt(i), pooled, containerText, byType);

@@ -33,6 +33,7 @@ constexpr std::uint32_t deepestSkip = (1u << 24) - 1;
 
 // The layout the memory figures rest on (see the fields and doc/performance.md).
 static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 32, "an element grew");
+static_assert(largestCutArray == DocumentStorage::largestPooledBlock, "cut where it stands");
 
 BoundElement::~BoundElement() {
     BoundElement** children = childSlots();
@@ -317,10 +318,12 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
 }
 
 void BoundElement::makeChildrenExact() {
-    // A closed element gets no more children, so its array can hold exactly its slots. If a
-    // block of that size cannot be had, the larger one stays, as its count describes.
+    // A closed element gets no more children, so its array can hold exactly its slots; a large
+    // one keeps its room (ChildSlots.h says why). If a block of the exact size cannot be had,
+    // the larger one stays, as its count describes.
     const bool withText = textDropped == 0;
     const std::size_t used = 1 + static_cast<std::size_t>(countIn(held.children));
+    if (!childArrayCut(used, withText)) return;
     const std::size_t room = childSlotCapacity(used, withText);
     if (room != used) {
         const std::size_t header = headerSlots();

@@ -42,4 +42,14 @@ inline std::size_t childArrayBytes(std::size_t used, bool withText, bool exact) 
            sizeof(void*);
 }
 
+/// The largest array block that the close cuts to size: the storage's largest pooled one. A
+/// larger block would have to be moved, which holds both blocks at once (twice the array at
+/// the peak) to save a few percent of it, so it keeps its room.
+constexpr std::size_t largestCutArray = 1024;
+
+/// Whether a closed element's array of `used` slots holds exactly them.
+inline bool childArrayCut(std::size_t used, bool withText) {
+    return childArrayBytes(used, withText, false) <= largestCutArray;
+}
+
 #endif

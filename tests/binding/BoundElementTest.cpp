@@ -309,15 +309,15 @@ TEST(BoundElementChildren, ManyRepeatedChildrenStayInOrder) {
     for (int i = 0; i < 5000; i += 499) EXPECT_EQ(textOf(speech.repeatedAt(i)), std::to_string(i));
 }
 
-// The close cuts the child array to its slots; children that come after a close (not what the
-// builder does) grow it again. Counts around the array's steps, in both of its forms; the
-// sanitizer build holds every access to the blocks.
+// The close cuts the child array to its slots (a large one keeps its room); children that come
+// after a close (not what the builder does) grow it again. Counts around the array's steps, in
+// both of its forms; the sanitizer build holds every access to the blocks.
 TEST(BoundElementChildren, ChildrenAfterTheCloseGrowTheCutArray) {
     for (const bool kept : {true, false}) {
         DocumentStorage storage;
         DocumentContext context(storage, nullptr);
         context.keepContainerText(kept);
-        for (int before = 0; before <= 9; ++before) {
+        for (const int before : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 90, 200}) {
             SCOPED_TRACE(std::string(kept ? "kept, " : "dropped, ") + std::to_string(before));
             SpeechElement speech(nullptr, &context);
             std::string script = "<SPEAKER>A</SPEAKER>";
