@@ -73,22 +73,29 @@ struct Footprint {
 
 /// Adds `element` and its subtree to `byType`. The rooms are the ones a closed element keeps:
 /// a line text in the line region of pooled storage at its size, any other text and every array
-/// as the storage hands them out.
-void account(const BoundElement* element, bool pooled, std::map<std::string, Footprint>& byType) {
+/// as the storage hands them out, every array cut to its slots at its element's close where the
+/// close cuts it. Without container text (`containerText` false) an element with children has no
+/// text block, only the zero byte its text reads as.
+void account(const BoundElement* element, bool pooled, bool containerText,
+             std::map<std::string, Footprint>& byType) {
     if (element == nullptr) return;
     Footprint& footprint = byType[element->elementName()];
     ++footprint.count;
     footprint.objects += sizeof(BoundElement);
-    if (element->text() != nullptr) {
+    const std::int32_t repeated = element->repeatedCount();
+    const bool hasChildren = element->singleChild() != nullptr || repeated > 0;
+    if (element->text() != nullptr && (containerText || !hasChildren)) {
         const bool inLineRegion = pooled && dynamic_cast<const LineElement*>(element) != nullptr;
         const std::uint32_t room = exactTextRoom(element->textSize(), inLineRegion);
         footprint.texts += room < 8 || inLineRegion ? room : (room + 7) / 8 * 8;
     }
-    const std::int32_t repeated = element->repeatedCount();
-    if (element->singleChild() != nullptr || repeated > 0)
-        footprint.arrays += childArrayBytes(1 + static_cast<std::size_t>(repeated));
-    account(element->singleChild(), pooled, byType);
-    for (std::int32_t i = 0; i < repeated; ++i) account(element->repeatedAt(i), pooled, byType);
+    if (hasChildren)
+        footprint.arrays +=
+            childArrayBytes(1 + static_cast<std::size_t>(repeated), containerText,
+                            childArrayCut(1 + static_cast<std::size_t>(repeated), containerText));
+    account(element->singleChild(), pooled, containerText, byType);
+    for (std::int32_t i = 0; i < repeated; ++i)
+        account(element->repeatedAt(i), pooled, containerText, byType);
 }
 
 /// The whole of the file at `path`, or none when it cannot be read.
@@ -132,7 +139,7 @@ void printFootprints(int plays, const std::vector<std::string>& files, bool cont
         const DocumentStorage& storage = document->play()->documentContext().storage();
         pooled = storage.pooled();
         reserved += storage.reservedBytes();
-        account(document->play(), pooled, byType);
+        account(document->play(), pooled, containerText, byType);
     }
     const double megabytes = static_cast<double>(input) / (1024.0 * 1024.0);
     std::printf("\n%d %s, %zu bytes of input, %s container text, %zu-byte elements%s:\n", count,

@@ -25,17 +25,17 @@ bool sameName(const char* name, const char* expected) {
 
 constexpr std::size_t slotSize = sizeof(void*);  // one word: a child pointer, or a word before them
 
-// Skip depths saturate here rather than wrap: 33 million open tags would take the parser
+// Skip depths saturate here rather than wrap: 16 million open tags would take the parser
 // gigabytes of its own.
-constexpr std::uint32_t deepestSkip = (1u << 25) - 1;
+constexpr std::uint32_t deepestSkip = (1u << 24) - 1;
 
 }  // namespace
 
 // The layout the memory figures rest on (see the fields and doc/performance.md).
 static_assert(sizeof(void*) != 8 || sizeof(BoundElement) == 32, "an element grew");
+static_assert(largestCutArray == DocumentStorage::largestPooledBlock, "cut where it stands");
 
 BoundElement::~BoundElement() {
-    static_assert(headerSlots == childArrayHeaderWords, "the array's words counted alike");
     BoundElement** children = childSlots();
     if (children != nullptr) {
         const std::int32_t count = countIn(children);
@@ -44,10 +44,11 @@ BoundElement::~BoundElement() {
     }
     releaseText();
     if (children != nullptr) {
+        const bool withText = textDropped == 0;
         documentContext().storage().release(
-            children - headerSlots,
-            (headerSlots + childSlotCapacity(1 + static_cast<std::size_t>(countIn(children)))) *
-                slotSize);
+            children - headerSlots(),
+            childArrayBytes(1 + static_cast<std::size_t>(countIn(children)), withText,
+                            childrenGrowing == 0));
     }
 }
 
@@ -172,6 +173,8 @@ BoundElement* BoundElement::closeElement() {
     }
     terminateText();
     makeTextExact();
+    // Most elements have no children: the test here spares them the call.
+    if (childrenGrowing != 0) makeChildrenExact();
     if (singleChild() == nullptr && singleChildName() != nullptr) {
         warnAboutSingleChild("no", " (was expecting one instance).");
     }
@@ -211,6 +214,12 @@ void BoundElement::chooseTextKept() {
 }
 
 void BoundElement::terminateText() {
+    if (childrenHeld != 0 && textDropped != 0) {
+        // No buffer: the text reads as the zero byte of the close, however often it comes.
+        textLength = 1;
+        textTerminated = 1;
+        return;
+    }
     // Until the close the zero byte is already in place and the room is there, so this only
     // counts it; a text that never got a piece, or a second close, needs a byte of room.
     if (textPointer() != nullptr && textTerminated == 0) {
@@ -248,10 +257,9 @@ bool BoundElement::reserveText(std::uint32_t needed, bool exact) {
 }
 
 void BoundElement::makeTextExact() {
-    // A closed element never grows again, so its text can be held at its exact size; the child
-    // array keeps its room, which its count describes. If the smaller block cannot be had, the
-    // larger one stays, in the growing form. Only a text of more than 64 bytes has a growing form
-    // that differs; a line text then shrinks where it stands.
+    // A closed element never grows again, so its text can be held at its exact size. If the
+    // smaller block cannot be had, the larger one stays, in the growing form. Only a text of more
+    // than 64 bytes has a growing form that differs; a line text then shrinks where it stands.
     if (textExact != 0) return;
     if (heldBytes() <= 64) {
         textExact = 1;  // the two forms are the same
@@ -272,27 +280,67 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     const std::size_t used =
         children != nullptr ? 1 + static_cast<std::size_t>(countIn(children)) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
-    const std::size_t room = children != nullptr ? childSlotCapacity(used) : 0;
+    // The array's form follows from whether the element keeps its text, so that is decided
+    // before the first array is made.
+    if (children == nullptr && textChoiceMade == 0) chooseTextKept();
+    const bool withText = textDropped == 0;
+    const std::size_t room =
+        children != nullptr ? childArrayRoom(used, withText, childrenGrowing == 0) : 0;
     if (children != nullptr && wanted <= room) return true;
-    const std::size_t capacity = childSlotCapacity(wanted);
-    // The block holds the context, the text and the count, then the slots; all move with it.
-    void* block = children != nullptr ? static_cast<void*>(children - headerSlots) : nullptr;
-    void* grownBlock = documentContext().storage().resize(block, (headerSlots + room) * slotSize,
-                                                          (headerSlots + capacity) * slotSize,
-                                                          (headerSlots + used) * slotSize);
+    const std::size_t capacity = childSlotCapacity(wanted, withText);
+    // The block holds its header words, then the slots; all move with it.
+    const std::size_t header = headerSlots();
+    void* block = children != nullptr ? static_cast<void*>(children - header) : nullptr;
+    void* grownBlock = documentContext().storage().resize(block, (header + room) * slotSize,
+                                                          (header + capacity) * slotSize,
+                                                          (header + used) * slotSize);
     if (grownBlock == nullptr) return false;
-    BoundElement** grown = static_cast<BoundElement**>(grownBlock) + headerSlots;
+    BoundElement** grown = static_cast<BoundElement**>(grownBlock) + header;
+    childrenGrowing = 1;
     if (children == nullptr) {
         // The text moves into the block; no single child yet, and no repeated one. Slots past
         // the count are never read.
         setContextIn(grown, &documentContext());
-        setTextIn(grown, held.text);
+        if (withText) {
+            setTextIn(grown, held.text);
+        } else {
+            // Only a close before the first child can have given such an element a text, and
+            // that holds nothing but zero bytes: from now on its text is the close's one.
+            releaseText();
+            textLength = textTerminated != 0 ? 1 : 0;
+        }
         setCountIn(grown, 0);
         grown[0] = nullptr;
         childrenHeld = 1;
     }
     held.children = grown;
     return true;
+}
+
+void BoundElement::makeChildrenExact() {
+    // A closed element gets no more children, so its array can hold exactly its slots; a large
+    // one keeps its room (ChildSlots.h says why). If a block of the exact size cannot be had,
+    // the larger one stays, as its count describes.
+    const bool withText = textDropped == 0;
+    const std::size_t used = 1 + static_cast<std::size_t>(countIn(held.children));
+    if (!childArrayCut(used, withText)) return;
+    const std::size_t room = childSlotCapacity(used, withText);
+    if (room != used) {
+        const std::size_t header = headerSlots();
+        DocumentStorage& storage = contextIn(held.children)->storage();
+        void* block = held.children - header;
+        const std::size_t bytes = (header + room) * slotSize;
+        const std::size_t exactBytes = (header + used) * slotSize;
+        // Cut where it stands, which copies nothing, unless the rest would have an element's size
+        // and place the next element out of document order; else moved into a block of its size.
+        if (bytes - exactBytes == sizeof(BoundElement) ||
+            !storage.shrink(block, bytes, exactBytes)) {
+            void* cut = storage.resize(block, bytes, exactBytes, exactBytes);
+            if (cut == nullptr) return;
+            held.children = static_cast<BoundElement**>(cut) + header;
+        }
+    }
+    childrenGrowing = 0;
 }
 
 const char* BoundElement::childNameFromFactory(ChildKind kind) {

@@ -72,14 +72,18 @@ public:
     /// document root) or this element while skipping. Meant once per element, at its own end tag;
     /// a second close is not refused (a flag for it would cost every element memory): it appends
     /// one more zero byte (textSize grows by one), writes the missing warning again where one is
-    /// due, and stays inside the text's buffer.
+    /// due, and stays inside the text's buffer. An element with children that keeps no text of
+    /// its own has no buffer: its text stays the one zero byte of its first close.
     BoundElement* closeElement();
     /// Appends character data to the element's own text; dropped in skip mode.
     void appendText(const char* data, std::int32_t length);
 
     /// The element's own text: none before the first append, else zero-terminated (also while
     /// the element is still open, so that a partly built tree is safe to read).
-    const char* text() const { return textPointer(); }
+    const char* text() const {
+        if (childrenHeld != 0 && textDropped != 0) return textTerminated != 0 ? "" : nullptr;
+        return textPointer();
+    }
     /// Bytes in the text, the zero byte appended at close included.
     std::uint32_t textSize() const { return textLength; }
     BoundElement* singleChild() const { return childrenHeld != 0 ? held.children[0] : nullptr; }
@@ -130,6 +134,7 @@ protected:
           held(),
           textLength(0),
           skipDepth(0),
+          childrenGrowing(0),
           textInLineRegion(0),
           textExact(0),
           textTerminated(0),
@@ -160,19 +165,20 @@ private:
     /// what follows from it; then the place.
     void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
-    /// The words before the single child's slot: the context, the text, then the number of
-    /// repeated children (ChildSlots.h counts them too).
-    static constexpr int headerSlots = 3;
+    /// The words before the single child's slot: the text where the element keeps one, the
+    /// context, then the number of repeated children (ChildSlots.h counts them too). The two
+    /// last have the same place in both forms, so that reading them asks for neither.
+    std::size_t headerSlots() const { return textDropped != 0 ? 2 : 3; }
     /// The bytes of one word: of a pointer, as every word of the block is.
     static constexpr std::size_t wordSize = sizeof(void*);
     static_assert(sizeof(char*) == wordSize, "every pointer fills a word");
     static DocumentContext* contextIn(BoundElement* const* slots) {
         DocumentContext* context = nullptr;
-        std::memcpy(&context, slots - 3, wordSize);
+        std::memcpy(&context, slots - 2, wordSize);
         return context;
     }
     static void setContextIn(BoundElement** slots, DocumentContext* context) {
-        std::memcpy(slots - 3, &context, wordSize);
+        std::memcpy(slots - 2, &context, wordSize);
     }
     static std::int32_t countIn(BoundElement* const* slots) {
         std::int32_t count = 0;
@@ -184,16 +190,20 @@ private:
     }
     static char* textIn(BoundElement* const* slots) {
         char* text = nullptr;
-        std::memcpy(&text, slots - 2, sizeof text);
+        std::memcpy(&text, slots - 3, sizeof text);
         return text;
     }
     static void setTextIn(BoundElement** slots, char* text) {
-        std::memcpy(slots - 2, &text, sizeof text);
+        std::memcpy(slots - 3, &text, sizeof text);
     }
     /// The child slots, or none before the first child.
     BoundElement** childSlots() const { return childrenHeld != 0 ? held.children : nullptr; }
-    /// The text's bytes, or none before the first append.
-    char* textPointer() const { return childrenHeld != 0 ? textIn(held.children) : held.text; }
+    /// The text's bytes, or none before the first append; none also for an element with
+    /// children that keeps no text (text() gives its zero byte).
+    char* textPointer() const {
+        if (childrenHeld == 0) return held.text;
+        return textDropped == 0 ? textIn(held.children) : nullptr;
+    }
     void storeText(char* text) {
         if (childrenHeld != 0) {
             setTextIn(held.children, text);
@@ -218,6 +228,8 @@ private:
     bool reserveText(std::uint32_t needed, bool exact);
     void terminateText();
     void makeTextExact();
+    /// Cuts the open array of a closing element to its slots.
+    void makeChildrenExact();
     void releaseText();
     bool skipping() const { return skipDepth != 0; }
     /// Whether the element keeps none of its character data: its type has child types and the
@@ -245,14 +257,18 @@ private:
         char* text;
         /// Owned with its entries, from the first child on (childrenHeld). Slot 0 holds the
         /// single child (or none), slots 1 to the count the repeated children in document order.
-        /// The block begins with three words before slot 0: the document's context, the text,
-        /// moved there from `text` with the first child, and the count. The room follows from
-        /// the count (ChildSlots.h).
+        /// The block begins with the words before slot 0: the text, moved there from `text` with
+        /// the first child (only where the element keeps its text: textDropped is decided by
+        /// then), the document's context and the count. The room follows from the count
+        /// (ChildSlots.h).
         BoundElement** children;
     } held;
     std::uint32_t textLength;
     /// 0 in binding mode; in skip mode 1 plus the start tags still open inside the skipped child.
-    std::uint32_t skipDepth : 25;
+    std::uint32_t skipDepth : 24;
+    /// Whether the child array has the room to grow in that its count gives (ChildSlots.h), as
+    /// while its element is open; else it holds exactly its slots, as the close leaves it.
+    std::uint32_t childrenGrowing : 1;
     /// Whether the text lies in the line region of pooled storage, at its exact size.
     std::uint32_t textInLineRegion : 1;
     /// Whether the text's room has its exact form (a closed element's) or the growing one.

@@ -239,6 +239,19 @@ void* DocumentStorage::resize(void* block, std::size_t size, std::size_t newSize
     return moved;
 }
 
+bool DocumentStorage::shrink(void* block, std::size_t size, std::size_t newSize) {
+    if (block == nullptr || !isPooled || newSize < 8 || newSize > size ||
+        size > largestPooledBlock) {
+        return false;
+    }
+    // Blocks of a class are their rounded size wherever they lie, so the rest behind a cut one is
+    // a block of its own class, aligned as every block is.
+    const std::size_t kept = roundedSize(newSize);
+    const std::size_t whole = roundedSize(size);
+    if (whole > kept) release(static_cast<char*>(block) + kept, whole - kept);
+    return true;
+}
+
 void* DocumentStorage::allocateLarge(std::size_t size) {
     if (size > SIZE_MAX - sizeof(LargeBlock)) return nullptr;
     auto* header = static_cast<LargeBlock*>(obtain(sizeof(LargeBlock) + size));

@@ -68,6 +68,11 @@ public:
     /// is at most both sizes); `block` none allocates. Gives none when the new size cannot be
     /// had, and then the old block stays as it was.
     void* resize(void* block, std::size_t size, std::size_t newSize, std::size_t keep);
+    /// The block at `size` bytes cut to `newSize` where it stands, the room behind it given back
+    /// for other requests of its size; from then on the block is one of `newSize` bytes. False,
+    /// and nothing changed, where a block cannot be cut so: on the general heap, for a block of
+    /// the large ones, or for a new size of 0 or under 8 bytes (resize moves such a block).
+    bool shrink(void* block, std::size_t size, std::size_t newSize);
 
     /// A line text's room of `oldRoom` bytes grown or shrunk to `room`, its first `keep` bytes
     /// kept; `text` none starts a new text. The text that began last grows and shrinks where it

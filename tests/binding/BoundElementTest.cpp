@@ -124,6 +124,30 @@ TEST(BoundElementText, ContainersKeepNoTextWhenTheTreeSaysSo) {
     }
 }
 
+// Such a container has no text buffer once it has children: it reads as one zero byte after any
+// number of closes, also when a close came before its first child and gave it a text block then
+// (the sanitizer build catches that block if it leaks or is released twice).
+TEST(BoundElementText, ContainerWithoutTextReadsAsOneZeroByteAfterEveryClose) {
+    DocumentStorage storage;
+    DocumentContext context(storage, nullptr);
+    context.keepContainerText(false);
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "closed before its first child" : "closed after its children");
+        SpeechElement speech(nullptr, &context);
+        if (closedFirst) speech.closeElement();
+        runScript(&speech, " <SPEAKER>A</SPEAKER> <LINE>one</LINE> <LINE>two</LINE> ");
+        EXPECT_EQ(speech.text() == nullptr, !closedFirst);  // still open, and no text
+        for (int closes = 1; closes <= 3; ++closes) {
+            speech.closeElement();
+            ASSERT_NE(speech.text(), nullptr);
+            EXPECT_STREQ(speech.text(), "");
+            EXPECT_EQ(speech.textSize(), 1u);
+        }
+        EXPECT_EQ(textOf(speech.repeatedAt(1)), "two");
+    }
+    EXPECT_FALSE(context.droppedData());
+}
+
 TEST(BoundElementText, NegativeLengthAndSkipModeAppendNothing) {
     LineElement line(nullptr, nullptr);
     line.appendText("x", -1);
@@ -214,6 +238,23 @@ TEST(BoundElementSkipping, ReturnsToBindingOnlyAtTheSkippedChildsEndTag) {
     EXPECT_EQ(speech.repeatedCount(), 1);
 }
 
+// A skipped subtree deeper than the skip counter holds saturates it: no start tag inside wraps
+// the count back to binding mode (where a LINE would be bound), and the closes bring the element
+// back out of it.
+TEST(BoundElementSkipping, SubtreeDeeperThanTheCounterNeverWrapsIntoBinding) {
+    SpeechElement speech(nullptr, nullptr);
+    constexpr std::int64_t depth = (std::int64_t{1} << 24) + 3;
+    ASSERT_EQ(speech.openChild("STAGEDIR"), &speech);
+    bool stayedSkipping = true;
+    for (std::int64_t i = 0; i < depth; ++i) stayedSkipping &= speech.openChild("LINE") == &speech;
+    EXPECT_TRUE(stayedSkipping);
+    EXPECT_EQ(speech.repeatedCount(), 0);
+    std::int64_t closes = 0;
+    while (speech.closeElement() == &speech && closes <= depth + 2) ++closes;
+    EXPECT_LE(closes, depth + 2);  // out of skip mode, then the speech's own close
+    EXPECT_EQ(speech.repeatedCount(), 0);
+}
+
 TEST(BoundElementSkipping, NamesCompareCaseSensitivelyAndWhole) {
     SpeechElement speech(nullptr, nullptr);
     runScript(&speech,
@@ -266,6 +307,31 @@ TEST(BoundElementChildren, ManyRepeatedChildrenStayInOrder) {
     }
     ASSERT_EQ(speech.repeatedCount(), 5000);
     for (int i = 0; i < 5000; i += 499) EXPECT_EQ(textOf(speech.repeatedAt(i)), std::to_string(i));
+}
+
+// The close cuts the child array to its slots (a large one keeps its room); children that come
+// after a close (not what the builder does) grow it again. Counts around the array's steps, in
+// both of its forms; the sanitizer build holds every access to the blocks.
+TEST(BoundElementChildren, ChildrenAfterTheCloseGrowTheCutArray) {
+    for (const bool kept : {true, false}) {
+        DocumentStorage storage;
+        DocumentContext context(storage, nullptr);
+        context.keepContainerText(kept);
+        for (const int before : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 90, 200}) {
+            SCOPED_TRACE(std::string(kept ? "kept, " : "dropped, ") + std::to_string(before));
+            SpeechElement speech(nullptr, &context);
+            std::string script = "<SPEAKER>A</SPEAKER>";
+            for (int i = 0; i < before; ++i) script += "<LINE>" + std::to_string(i) + "</LINE>";
+            runScript(&speech, script + "</SPEECH>");
+            runScript(&speech, "<LINE>x</LINE><LINE>y</LINE><LINE>z</LINE></SPEECH>");
+            ASSERT_EQ(speech.repeatedCount(), before + 3);
+            for (int i = 0; i < before; ++i)
+                EXPECT_EQ(textOf(speech.repeatedAt(i)), std::to_string(i));
+            EXPECT_EQ(textOf(speech.repeatedAt(before + 2)), "z");
+            EXPECT_EQ(textOf(speech.singleChild()), "A");
+            EXPECT_EQ(&speech.repeatedAt(before)->documentContext(), &context);
+        }
+    }
 }
 
 TEST(BoundElementChildren, NameOfBothChildTypesMakesARepeatedChild) {

@@ -114,6 +114,37 @@ TEST_P(DocumentStorageBlocks, RequestsThatCannotBeMetGiveNoneAndLeaveTheStorageW
     storage.release(kept, 100);
 }
 
+// A block cut where it stands keeps its first bytes, and the room behind it serves the next
+// request of that room's size; where a block cannot be cut (the general heap, large blocks,
+// sizes under 8 bytes) nothing changes.
+TEST_P(DocumentStorageBlocks, ShrinkCutsABlockWhereItStandsOrLeavesIt) {
+    DocumentStorage& storage = this->storage();
+    const std::size_t big = DocumentStorage::largestPooledBlock;
+    const struct Case {
+        std::size_t size, newSize;
+        bool cuts;  // on pooled storage
+    } cases[] = {{64, 40, true}, {64, 60, true},       {1024, 8, true}, {40, 4, false},
+                 {40, 0, false}, {big + 8, 16, false}, {16, 24, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " -> " + std::to_string(c.newSize));
+        Block block{static_cast<unsigned char*>(storage.allocate(c.size)), c.size};
+        ASSERT_NE(block.bytes, nullptr);
+        fill(block, 5);
+        const bool cut = storage.shrink(block.bytes, c.size, c.newSize);
+        EXPECT_EQ(cut, c.cuts && storage.pooled());
+        const std::size_t size = cut ? c.newSize : c.size;
+        EXPECT_TRUE(holds({block.bytes, size}, 5, size));
+        const std::size_t rest = (c.size + 7) / 8 * 8 - (c.newSize + 7) / 8 * 8;
+        if (cut && rest > 0) {
+            // The rest went onto its class's free list, so it is the next block of its size.
+            void* next = storage.allocate(rest);
+            EXPECT_EQ(next, block.bytes + (c.newSize + 7) / 8 * 8);
+            storage.release(next, rest);
+        }
+        storage.release(block.bytes, size);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, DocumentStorageBlocks,
                          testing::Values(Kind::pooled, Kind::pooledOnChunkSource,
                                          Kind::generalHeap),

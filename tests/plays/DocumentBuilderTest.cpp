@@ -27,9 +27,10 @@ namespace {
 /// The tree bound from `document` fed in chunks of `chunk` bytes; the `starved`-th allocation
 /// fails (none for 0), and `dropped` tells whether the builder said it lost something.
 std::string bind(const std::string& document, std::size_t chunk, bool* accepted = nullptr,
-                 long starved = 0, bool* dropped = nullptr) {
+                 long starved = 0, bool* dropped = nullptr, bool containerText = true) {
     starveAllocation(starved);
     DocumentBuilder builder(nullptr);
+    builder.keepContainerText(containerText);
     XmlStreamParser parser(&builder, true);
     char* errorText = nullptr;
     const bool ok =
@@ -42,9 +43,10 @@ std::string bind(const std::string& document, std::size_t chunk, bool* accepted 
     return out;
 }
 
-std::string bindStarved(const std::string& document, long starved, bool& dropped) {
+std::string bindStarved(const std::string& document, long starved, bool& dropped,
+                        bool containerText) {
     bool* const noVerdict = nullptr;
-    return bind(document, std::size_t{1024}, noVerdict, starved, &dropped);
+    return bind(document, std::size_t{1024}, noVerdict, starved, &dropped, containerText);
 }
 
 std::string fixtureText(const char* name) {
@@ -151,22 +153,27 @@ namespace {
 
 // Every allocation of a binding in turn fails: the builder says that it lost something exactly
 // when its tree differs from the whole one (a failure that costs nothing, such as giving back
-// spare room, must not be told).
+// spare room, must not be told). Both with container text and without, whose child arrays hold
+// no text.
 void expectEveryLossTold(const std::string& document) {
-    bool dropped = true;
-    const std::string whole = bindStarved(document, 0, dropped);
-    EXPECT_FALSE(dropped);
-    const long allocations = allocationsSinceStarving();
-    // Pooled, a document asks the heap for its chunks alone, so only those can fail here; on the
-    // plain heap (CI's sanitizer build) every element, array and text is an allocation of its own.
-    ASSERT_GT(allocations, DocumentStorage().pooled() ? 1 : 10);
-    int told = 0;
-    for (long n = 1; n <= allocations; ++n) {
-        const std::string tree = bindStarved(document, n, dropped);
-        EXPECT_EQ(dropped, tree != whole) << "allocation " << n << " failed; tree:\n" << tree;
-        told += dropped ? 1 : 0;
+    for (const bool containerText : {true, false}) {
+        SCOPED_TRACE(containerText ? "keeping container text" : "without container text");
+        bool dropped = true;
+        const std::string whole = bindStarved(document, 0, dropped, containerText);
+        EXPECT_FALSE(dropped);
+        const long allocations = allocationsSinceStarving();
+        // Pooled, a document asks the heap for its chunks alone, so only those can fail here; on
+        // the plain heap (CI's sanitizer build) every element, array and text is an allocation of
+        // its own.
+        ASSERT_GT(allocations, DocumentStorage().pooled() ? 1 : 10);
+        int told = 0;
+        for (long n = 1; n <= allocations; ++n) {
+            const std::string tree = bindStarved(document, n, dropped, containerText);
+            EXPECT_EQ(dropped, tree != whole) << "allocation " << n << " failed; tree:\n" << tree;
+            told += dropped ? 1 : 0;
+        }
+        EXPECT_GT(told, allocations / 2) << told << " of " << allocations;
     }
-    EXPECT_GT(told, allocations / 2) << told << " of " << allocations;
 }
 
 }  // namespace
