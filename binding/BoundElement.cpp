@@ -38,7 +38,7 @@ static_assert(largestCutArray == DocumentStorage::largestPooledBlock, "cut where
 BoundElement::~BoundElement() {
     BoundElement** children = childSlots();
     if (children != nullptr) {
-        const std::int32_t count = countIn(children);
+        const std::int32_t count = childCount();
         for (std::int32_t i = 1; i <= count; ++i) destroy(children[i]);
         destroy(children[0]);
     }
@@ -46,9 +46,8 @@ BoundElement::~BoundElement() {
     if (children != nullptr) {
         const bool withText = textDropped == 0;
         documentContext().storage().release(
-            children - headerSlots(),
-            childArrayBytes(1 + static_cast<std::size_t>(countIn(children)), withText,
-                            childrenGrowing == 0));
+            children - headerSlots(), childArrayBytes(1 + static_cast<std::size_t>(childCount()),
+                                                      withText, childrenGrowing == 0));
     }
 }
 
@@ -122,7 +121,7 @@ BoundElement* BoundElement::openChild(const char* name) {
             return this;
         }
         held.children[count + 1] = child;
-        setCountIn(held.children, count + 1);
+        setChildCount(count + 1);
         return child;
     }
     if (isSingleChildName(name)) {
@@ -214,9 +213,8 @@ void BoundElement::chooseTextKept() {
 }
 
 void BoundElement::terminateText() {
-    if (childrenHeld != 0 && textDropped != 0) {
+    if (holdsCount()) {
         // No buffer: the text reads as the zero byte of the close, however often it comes.
-        textLength = 1;
         textTerminated = 1;
         return;
     }
@@ -277,8 +275,7 @@ void BoundElement::makeTextExact() {
 
 bool BoundElement::reserveChildSlots(std::int32_t slots) {
     BoundElement** children = childSlots();
-    const std::size_t used =
-        children != nullptr ? 1 + static_cast<std::size_t>(countIn(children)) : 0;
+    const std::size_t used = children != nullptr ? 1 + static_cast<std::size_t>(childCount()) : 0;
     const std::size_t wanted = static_cast<std::size_t>(slots);
     // The array's form follows from whether the element keeps its text, so that is decided
     // before the first array is made.
@@ -305,13 +302,14 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
             setTextIn(grown, held.text);
         } else {
             // Only a close before the first child can have given such an element a text, and
-            // that holds nothing but zero bytes: from now on its text is the close's one.
+            // that holds nothing but zero bytes: from now on its text is the close's one, and
+            // its length field counts the repeated children.
             releaseText();
-            textLength = textTerminated != 0 ? 1 : 0;
         }
-        setCountIn(grown, 0);
         grown[0] = nullptr;
         childrenHeld = 1;
+        held.children = grown;
+        setChildCount(0);
     }
     held.children = grown;
     return true;
@@ -322,7 +320,7 @@ void BoundElement::makeChildrenExact() {
     // one keeps its room (ChildSlots.h says why). If a block of the exact size cannot be had,
     // the larger one stays, as its count describes.
     const bool withText = textDropped == 0;
-    const std::size_t used = 1 + static_cast<std::size_t>(countIn(held.children));
+    const std::size_t used = 1 + static_cast<std::size_t>(childCount());
     if (!childArrayCut(used, withText)) return;
     const std::size_t room = childSlotCapacity(used, withText);
     if (room != used) {

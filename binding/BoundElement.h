@@ -85,12 +85,12 @@ public:
         return textPointer();
     }
     /// Bytes in the text, the zero byte appended at close included.
-    std::uint32_t textSize() const { return textLength; }
+    std::uint32_t textSize() const { return holdsCount() ? textTerminated : textLength; }
     BoundElement* singleChild() const { return childrenHeld != 0 ? held.children[0] : nullptr; }
-    std::int32_t repeatedCount() const { return childrenHeld != 0 ? countIn(held.children) : 0; }
+    std::int32_t repeatedCount() const { return childrenHeld != 0 ? childCount() : 0; }
     /// The repeated child at a zero-based index, or none when the index is out of range.
     BoundElement* repeatedAt(std::int32_t index) const {
-        if (childrenHeld == 0 || index < 0 || index >= countIn(held.children)) return nullptr;
+        if (childrenHeld == 0 || index < 0 || index >= childCount()) return nullptr;
         return held.children[1 + index];
     }
 
@@ -165,28 +165,41 @@ private:
     /// what follows from it; then the place.
     void warnAboutSingleChild(const char* quantity, const char* consequence);
     void printLocation() const;
-    /// The words before the single child's slot: the text where the element keeps one, the
-    /// context, then the number of repeated children (ChildSlots.h counts them too). The two
-    /// last have the same place in both forms, so that reading them asks for neither.
-    std::size_t headerSlots() const { return textDropped != 0 ? 2 : 3; }
+    /// The words before the single child's slot: where the element keeps its text, the text and
+    /// the number of repeated children; then the context, in the same place in both forms, so
+    /// that finding it asks for neither (ChildSlots.h counts them too).
+    std::size_t headerSlots() const { return textDropped != 0 ? 1 : 3; }
+    /// Whether the number of repeated children is held in textLength: an element with children
+    /// that keeps no text, whose text is at most the zero byte of its close (textTerminated).
+    bool holdsCount() const { return childrenHeld != 0 && textDropped != 0; }
+    std::int32_t childCount() const {
+        return textDropped != 0 ? static_cast<std::int32_t>(textLength) : countIn(held.children);
+    }
+    void setChildCount(std::int32_t count) {
+        if (textDropped != 0) {
+            textLength = static_cast<std::uint32_t>(count);
+        } else {
+            setCountIn(held.children, count);
+        }
+    }
     /// The bytes of one word: of a pointer, as every word of the block is.
     static constexpr std::size_t wordSize = sizeof(void*);
     static_assert(sizeof(char*) == wordSize, "every pointer fills a word");
     static DocumentContext* contextIn(BoundElement* const* slots) {
         DocumentContext* context = nullptr;
-        std::memcpy(&context, slots - 2, wordSize);
+        std::memcpy(&context, slots - 1, wordSize);
         return context;
     }
     static void setContextIn(BoundElement** slots, DocumentContext* context) {
-        std::memcpy(slots - 2, &context, wordSize);
+        std::memcpy(slots - 1, &context, wordSize);
     }
     static std::int32_t countIn(BoundElement* const* slots) {
         std::int32_t count = 0;
-        std::memcpy(&count, slots - 1, sizeof count);
+        std::memcpy(&count, slots - 2, sizeof count);
         return count;
     }
     static void setCountIn(BoundElement** slots, std::int32_t count) {
-        std::memcpy(slots - 1, &count, sizeof count);
+        std::memcpy(slots - 2, &count, sizeof count);
     }
     static char* textIn(BoundElement* const* slots) {
         char* text = nullptr;
@@ -257,10 +270,10 @@ private:
         char* text;
         /// Owned with its entries, from the first child on (childrenHeld). Slot 0 holds the
         /// single child (or none), slots 1 to the count the repeated children in document order.
-        /// The block begins with the words before slot 0: the text, moved there from `text` with
-        /// the first child (only where the element keeps its text: textDropped is decided by
-        /// then), the document's context and the count. The room follows from the count
-        /// (ChildSlots.h).
+        /// The block begins with the words before slot 0: where the element keeps its text
+        /// (textDropped is decided by then), the text, moved there from `text` with the first
+        /// child, and the count; then the document's context. An element that keeps no text
+        /// holds the count in textLength. The room follows from the count (ChildSlots.h).
         BoundElement** children;
     } held;
     std::uint32_t textLength;

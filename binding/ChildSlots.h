@@ -8,19 +8,20 @@
 // BoundElement's rule for its child arrays, apart so that the memory benchmark can count what an
 // array takes. Not installed: no public header includes it.
 
-/// The words at the start of a child array's block, before the slots: the element's text where
-/// it keeps one (`withText`), then the document's context and the number of repeated children.
-/// An element that keeps no character data of its own has no text to hold there.
-constexpr std::size_t childArrayHeaderWords(bool withText) { return withText ? 3 : 2; }
+/// The words at the start of a child array's block, before the slots: where the element keeps
+/// its text (`withText`), that text and the number of repeated children, then the document's
+/// context. An element that keeps no character data of its own has no text to hold there, and
+/// holds the number in the field its text's length would take.
+constexpr std::size_t childArrayHeaderWords(bool withText) { return withText ? 3 : 1; }
 
 /// The room of a child array with `used` slots (the single child's and the repeated ones),
 /// derived from the count so that the element needs no capacity field: powers of two and one and
 /// a half times them, each step a third or a half more, from 2 slots with the text (2, 3, 4, 6,
-/// 8, 12 ...) and from 3 without (3, 4, 6, 8 ...). Asked at every child, so without a loop. Never
-/// a block of four words: that is an element's size, and an array given back would place the next
-/// element before the ones already made.
+/// 8, 12 ...) and from 4 without (4, 6, 8, 12 ...). Asked at every child, so without a loop.
+/// Never a block of four words: that is an element's size, and an array that grows and gives its
+/// block back would place the next element before the ones already made.
 inline std::size_t childSlotCapacity(std::size_t used, bool withText) {
-    const std::size_t least = withText ? 2 : 3;
+    const std::size_t least = withText ? 2 : 4;
     if (used <= least) return least;
     const std::size_t below = used - 1;
     // The highest power of two that is less than `used`.
