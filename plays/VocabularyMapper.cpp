@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "plays/ActElement.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"
@@ -15,8 +19,6 @@
 #include "plays/TitleElement.h"
 
 namespace {
-
-constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 bool isXmlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
@@ -47,6 +49,78 @@ std::uint32_t prefixHash(const char* prefix, std::size_t length, std::uint32_t s
     return hash ^ (hash >> 16);
 }
 
+/// Where a run of text that begins before `at` stops: at `end`, or at the first white space
+/// byte that is not a lone space with text after it. Bytes below 0x20 that are not XML white
+/// space (no document holds them) are text. The bytes from `begin` on may be read.
+const char* runEnd(const char* const begin, const char* at, const char* const end) {
+#if defined(__SSE2__)
+    // Sixteen bytes a step: a byte at most 0x20 stops the run unless it is a space with a byte
+    // above 0x20 after it; a byte so marked that does not stop it (rare) is looked at alone.
+    // The last step reads the sixteen bytes before the end, as far as they are the data's.
+    const __m128i space = _mm_set1_epi8(' ');
+    for (;;) {
+        const char* block = at;
+        unsigned nextLow = 1;  // past the end: the run stops at a space there
+        if (end - at > 16) {
+            nextLow = static_cast<unsigned char>(at[16]) <= 0x20u ? 1u : 0u;
+        } else if (at != end && end - begin >= 16) {
+            block = end - 16;
+        } else {
+            break;
+        }
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        const auto low = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes)));
+        const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
+        unsigned marked = (low & ~spaces) | (spaces & ((low >> 1) | (nextLow << 15)));
+        marked &= ~0u << (at - block);  // what lies before `at` was looked at
+        if (marked == 0) {
+            if (block != at) return end;
+            at += 16;
+            continue;
+        }
+        at = block + __builtin_ctz(marked);
+        if (isXmlSpace(*at)) {
+            if (*at != ' ' || end - at < 2 || isXmlSpace(at[1])) return at;
+            at += 2;  // a space before a byte below 0x20 that is text
+        } else {
+            ++at;  // a byte below 0x20 that is text
+        }
+    }
+#else
+    (void)begin;
+#endif
+    for (; at != end; ++at) {
+        if (!isXmlSpace(*at)) continue;
+        // A lone space with text after it is kept as it stands.
+        if (*at != ' ' || end - at < 2 || isXmlSpace(at[1])) return at;
+        ++at;
+    }
+    return end;
+}
+
+/// Folds `data`: leading white space dropped, each run of it inside one space, owed (`pending`)
+/// until more text follows, so that the end is trimmed. Calls `emit(run, size, space)` for each
+/// run of bytes that stand as they are (other bytes, and single spaces between them), with
+/// whether a space goes before it. `held`: text was taken before.
+template <typename Emit>
+void foldRuns(const char* data, std::size_t length, bool held, bool& pending, const Emit& emit) {
+    const char* at = data;
+    const char* const end = data + length;
+    while (at != end) {
+        if (isXmlSpace(*at)) {
+            pending = held;
+            ++at;
+            continue;
+        }
+        const char* const stop = runEnd(data, at + 1, end);
+        emit(at, static_cast<std::size_t>(stop - at), pending);
+        pending = false;
+        held = true;
+        at = stop;
+    }
+}
+
 std::uint32_t runSeed(const void* owner) {
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -58,7 +132,30 @@ std::uint32_t runSeed(const void* owner) {
 }  // namespace
 
 VocabularyMapper::VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink, bool allText)
-    : vocabulary(vocabulary), sink(sink), hashSeed(runSeed(this)), allText(allText) {}
+    : vocabulary(vocabulary), sink(sink), hashSeed(runSeed(this)), allText(allText) {
+    // Chained in the table's order, so that the first of two equal names is the one found.
+    bool plainNames = vocabulary.nameCount < 256;
+    for (std::size_t i = 0; plainNames && i < vocabulary.nameCount; ++i)
+        plainNames = colonIn(vocabulary.names[i].name) == nullptr;
+    if (plainNames && nextName.room(vocabulary.nameCount) != nullptr) {
+        nextName.commit(vocabulary.nameCount);
+        for (std::size_t i = 0; i < vocabulary.nameCount; ++i) {
+            nextName[i] = 0;
+            std::uint8_t* link =
+                &firstName[static_cast<unsigned char>(vocabulary.names[i].name[0])];
+            while (*link != 0) link = &nextName[*link - 1u];
+            *link = static_cast<std::uint8_t>(i + 1);
+        }
+    }
+    const auto mark = [this](const char* name, AttributeKind kind) {
+        if (name != nullptr && name[0] != '\0')
+            attributeKinds[static_cast<unsigned char>(name[0])] |= kind;
+    };
+    mark(vocabulary.typeAttribute, typeKind);
+    mark(vocabulary.numberAttribute, numberKind);
+    mark(vocabulary.speakersAttribute, speakersKind);
+    mark("xmlns", xmlnsKind);
+}
 
 void VocabularyMapper::keep(bool kept) {
     if (!kept) sink.noteDrop();
@@ -79,6 +176,7 @@ void VocabularyMapper::startElement(const char* name, const char* const* attribu
         undeclare(declared);
         sink.noteDrop();
         lostDepth = 1;
+        takesText = false;
         return;
     }
     if (top) {
@@ -91,17 +189,24 @@ void VocabularyMapper::startElement(const char* name, const char* const* attribu
     open.back().role = role;
     open.back().flags = flags;
     if (role == ElementRole::speech) beginSpeech();
+    takesText = takingText();
 }
 
 void VocabularyMapper::endElement() {
     if (lostDepth > 0) {
         --lostDepth;
+        takesText = takingText();
         return;
     }
     if (open.empty()) return;
     const Open element = open.back();
     open.pop();
     undeclare(element.declarations);
+    endTag(element);
+    takesText = takingText();
+}
+
+void VocabularyMapper::endTag(const Open& element) {
     if ((element.flags & silences) != 0) silent = false;
     if ((element.flags & collects) != 0) endCollecting();
     if ((element.flags & holdsLine) != 0) {
@@ -152,10 +257,12 @@ void VocabularyMapper::endElement() {
     }
 }
 
-void VocabularyMapper::characterData(const char* data, int length) {
-    if (length > 0) bytesSeen += static_cast<std::size_t>(length);
-    if (lostDepth > 0 || silent || gathering == nullptr || length <= 0) return;
-    append(data, static_cast<std::size_t>(length));
+void VocabularyMapper::take(const char* data, std::size_t length) {
+    if (gathering != nullptr) {
+        append(data, length);
+    } else {
+        appendLine(data, length);
+    }
 }
 
 bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMapped,
@@ -166,20 +273,23 @@ bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMappe
     if (attributes == nullptr) return true;
     for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2) {
         const char* name = attributes[0];
-        // One pass over the attributes finds what the element's role may need, too.
-        if (sameName(name, vocabulary.typeAttribute)) {
+        // One pass over the attributes finds what the element's role may need, too; the first
+        // byte tells which of them a name can be, and most are none.
+        const std::uint8_t kinds = attributeKinds[static_cast<unsigned char>(name[0])];
+        if (kinds == 0) continue;
+        if ((kinds & typeKind) != 0 && sameName(name, vocabulary.typeAttribute)) {
             typeValue = attributes[1];
             continue;
         }
-        if (sameName(name, vocabulary.numberAttribute)) {
+        if ((kinds & numberKind) != 0 && sameName(name, vocabulary.numberAttribute)) {
             numberValue = attributes[1];
             continue;
         }
-        if (vocabulary.speakersAttribute != nullptr &&
-            sameName(name, vocabulary.speakersAttribute)) {
+        if ((kinds & speakersKind) != 0 && sameName(name, vocabulary.speakersAttribute)) {
             speakersValue = attributes[1];
             continue;
         }
+        if ((kinds & xmlnsKind) == 0) continue;
         // Byte by byte: most attributes starting so are xml:id, which differs at the fourth.
         if (name[0] != 'x' || name[1] != 'm' || name[2] != 'l' || name[3] != 'n' || name[4] != 's')
             continue;
@@ -255,15 +365,33 @@ bool VocabularyMapper::roomForDeclaration() {
     return true;
 }
 
+ElementRole VocabularyMapper::roleOfLocal(const char* localName) const {
+    if (nextName.size() != vocabulary.nameCount) return vocabulary.roleOf(localName);
+    for (std::uint8_t entry = firstName[static_cast<unsigned char>(localName[0])]; entry != 0;
+         entry = nextName[entry - 1u]) {
+        const VocabularyName& candidate = vocabulary.names[entry - 1u];
+        if (sameName(localName, candidate.name)) return candidate.role;
+    }
+    return ElementRole::other;
+}
+
 ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
+    // Most names are the vocabulary's own without a prefix: looked up at once, since a name with
+    // a colon matches none of the indexed ones.
+    const bool indexed = nextName.size() == vocabulary.nameCount;
+    if (defaultMapped && indexed) {
+        const ElementRole role = roleOfLocal(name);
+        if (role != ElementRole::other) return role;
+    }
     const char* colon = colonIn(name);
-    if (colon == nullptr) return defaultMapped ? vocabulary.roleOf(name) : ElementRole::other;
+    if (colon == nullptr)
+        return defaultMapped && !indexed ? vocabulary.roleOf(name) : ElementRole::other;
     const auto length = static_cast<std::size_t>(colon - name);
     // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
     if (length == 0 || prefixSlots.empty()) return ElementRole::other;
     const std::uint32_t entry = prefixSlots[slotOf(name, length)];
     if (entry == 0) return ElementRole::other;
-    return declarations[entry - 1].mapped ? vocabulary.roleOf(colon + 1) : ElementRole::other;
+    return declarations[entry - 1].mapped ? roleOfLocal(colon + 1) : ElementRole::other;
 }
 
 ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
@@ -280,11 +408,12 @@ ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
         // Not inside a title, a heading or a speaker, whose text it would cut; inside a line, the
         // line's gathering waits until it ends.
         if (allText && bodyDepth > 0 && collecting == Collecting::nothing) {
-            stageAt = speechAt < 0           ? StageAt::division
-                      : gathering == nullptr ? StageAt::speech
-                                             : StageAt::line;
-            lineGathering = gathering;
+            stageAt = speechAt < 0 ? StageAt::division
+                      : !intoLine  ? StageAt::speech
+                                   : StageAt::line;
+            lineWaits = intoLine;
             linePendingSpace = pendingSpace;
+            intoLine = false;
             flags |= collects;
             beginCollecting(Collecting::stage, stageText);
             return role;
@@ -586,10 +715,10 @@ void VocabularyMapper::endCollecting() {
             // The line it stood in gathers on, as if it had not been there.
             if (stageAt == StageAt::line) {
                 collecting = Collecting::nothing;
-                gathering = lineGathering;
-                gatherStart = 0;
+                gathering = nullptr;
+                intoLine = lineWaits;
                 pendingSpace = linePendingSpace;
-                lineGathering = nullptr;
+                lineWaits = false;
                 return;
             }
             break;
@@ -662,51 +791,47 @@ void VocabularyMapper::writeSpeakers() {
 
 void VocabularyMapper::beginPiece(const char* number) {
     pieceOpen = true;
-    citation.clear();
+    citationLength = 0;
     // White space in a number is folded as in the texts, so that a line feed given as a
     // character reference cannot split a report's row in two; an empty or blank number is none.
-    if (number != nullptr) {
-        bool pending = false;
-        for (const char* at = number; *at != '\0'; ++at) {
-            if (isXmlSpace(*at)) {
-                pending = !citation.empty();
-                continue;
+    // Folded where the numbering keeps it, taken there if the piece is a line.
+    if (number != nullptr && number[0] != '\0') {
+        const std::size_t length = std::strlen(number);
+        char* const first = places.citationRoom(length);
+        if (first == nullptr) {
+            sink.noteDrop();
+        } else {
+            char* out = first;
+            bool pending = false;
+            for (const char* at = number; *at != '\0'; ++at) {
+                if (isXmlSpace(*at)) {
+                    pending = out != first;
+                    continue;
+                }
+                if (pending) *out++ = ' ';
+                pending = false;
+                *out++ = *at;
             }
-            if ((pending && !citation.push(' ')) || !citation.push(*at)) {
-                sink.noteDrop();
-                break;
-            }
-            pending = false;
+            citationLength = static_cast<std::uint32_t>(out - first);
         }
     }
-    pieceCited = !citation.empty();
-    lineText.clear();
-    gathering = &lineText;
-    gatherStart = 0;
+    intoLine = true;
+    lineStarted = false;
+    gathering = nullptr;
     pendingSpace = false;
 }
 
 void VocabularyMapper::endPiece() {
     if (!pieceOpen) return;
     pieceOpen = false;
+    intoLine = false;
     gathering = nullptr;
-    if (lineText.empty()) {
-        // No line: what stood in it follows the line before.
-        releaseHeld(afterLine);
-        return;
+    if (lineStarted) {
+        lineStarted = false;
+        sink.closeElement();
+        keep(places.addLine(citationLength > 0, citationLength));
     }
-    sink.openElement(LineElement::tagName());
-    // A line text passes 2 GB only in a document the element could not hold anyway.
-    std::size_t size = lineText.size();
-    if (size > 0x7fffffffu) {
-        size = 0x7fffffffu;
-        sink.noteDrop();
-    }
-    sink.appendText(lineText.data(), static_cast<std::int32_t>(size));
-    sink.closeElement();
-    keep(places.addLine(pieceCited ? citation.data() : nullptr,
-                        static_cast<std::uint32_t>(citation.size())));
-    lineText.clear();
+    // What stood in the line (or in a piece that was no line) follows the line before.
     releaseHeld(afterLine);
 }
 
@@ -719,54 +844,45 @@ void VocabularyMapper::append(const char* data, std::size_t length) {
         return;
     }
     char* out = first;
-    // Leading white space is dropped; a run inside becomes one space, written only when more
-    // text follows, so that the end is trimmed.
-    bool held = into.size() > gatherStart;
-    bool pending = pendingSpace;
-    const char* at = data;
-    const char* const end = data + length;
-    while (at != end) {
-        if (isXmlSpace(*at)) {
-            pending = held;
-            ++at;
-            continue;
-        }
-        // A run of bytes that stand as they are: other bytes, and single spaces between them
-        // (most of a text), copied at once. Its white space is found a word at a time: the
-        // lowest byte of a word below 0x21 is marked exactly (bytes from 128 never are), and
-        // no byte of XML text below 0x21 is other than white space.
-        const char* run = at + 1;
-        for (;;) {
-            if (!littleEndian || end - run < 8) {
-                while (run != end && !isXmlSpace(*run)) ++run;
-            } else {
-                std::uint64_t word;
-                std::memcpy(&word, run, 8);
-                const std::uint64_t low =
-                    (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
-                if (low == 0) {
-                    run += 8;
-                    continue;
-                }
-                run += static_cast<unsigned>(__builtin_ctzll(low)) / 8;
-                if (!isXmlSpace(*run)) {
-                    ++run;  // a control byte XML does not allow here: kept as text
-                    continue;
-                }
-            }
-            // A lone space with text after it is kept as it stands.
-            if (run == end || *run != ' ' || end - run < 2 || isXmlSpace(run[1])) break;
-            run += 2;
-        }
-        if (pending) *out++ = ' ';
-        pending = false;
-        std::memcpy(out, at, static_cast<std::size_t>(run - at));
-        out += run - at;
-        held = true;
-        at = run;
-    }
+    foldRuns(data, length, into.size() > gatherStart, pendingSpace,
+             [&out](const char* run, std::size_t size, bool space) {
+                 if (space) *out++ = ' ';
+                 std::memcpy(out, run, size);
+                 out += size;
+             });
     into.commit(static_cast<std::size_t>(out - first));
-    pendingSpace = pending;
+}
+
+void VocabularyMapper::appendLine(const char* data, std::size_t length) {
+    foldRuns(data, length, lineStarted, pendingSpace,
+             [this, data](const char* run, std::size_t size, bool space) {
+                 if (!lineStarted) {
+                     sink.openElement(LineElement::tagName());
+                     lineStarted = true;
+                     lineRoomLeft = 0x7fffffffu;
+                 }
+                 if (space) {
+                     // Most often the space before the run is the one it stands for.
+                     if (run != data && run[-1] == ' ') {
+                         --run;
+                         ++size;
+                     } else {
+                         writeLine(" ", 1);
+                     }
+                 }
+                 writeLine(run, size);
+             });
+}
+
+void VocabularyMapper::writeLine(const char* text, std::size_t length) {
+    // A line text passes 2 GB only in a document the element could not hold anyway.
+    if (length > lineRoomLeft) {
+        length = lineRoomLeft;
+        sink.noteDrop();
+    }
+    if (length == 0) return;
+    lineRoomLeft -= static_cast<std::uint32_t>(length);
+    sink.appendText(text, static_cast<std::int32_t>(length));
 }
 
 void VocabularyMapper::release() {
@@ -782,7 +898,5 @@ void VocabularyMapper::release() {
     stageText.release();
     held.release();
     heldText.release();
-    citation.release();
-    lineText.release();
     gathering = nullptr;
 }

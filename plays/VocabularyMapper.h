@@ -73,7 +73,11 @@ public:
 
     void startElement(const char* name, const char* const* attributes);
     void endElement();
-    void characterData(const char* data, int length);
+    void characterData(const char* data, int length) {
+        if (length > 0) bytesSeen += static_cast<std::size_t>(length);
+        // Most pieces are the white space between elements, which nothing takes.
+        if (takesText && length > 0) take(data, static_cast<std::size_t>(length));
+    }
 
     /// The numbers and citations of the play written so far.
     const PlayNumbering& numbering() const { return places; }
@@ -126,7 +130,12 @@ private:
         bool headWritten;  ///< Its title is in the tree, in a run of it.
     };
 
+    /// What the end of `element` ends.
+    void endTag(const Open& element);
     ElementRole roleOf(const char* name, bool defaultMapped) const;
+    /// The role of a name of the vocabulary's namespace, without its prefix; `other` when it is
+    /// none of the vocabulary's.
+    ElementRole roleOfLocal(const char* localName) const;
     /// The role the element takes where it stands, and what it begins.
     ElementRole place(ElementRole role, std::uint8_t& flags);
     /// Follows the namespace declarations among `attributes`, and finds its type and number.
@@ -162,13 +171,37 @@ private:
     void endCollecting();
     void beginPiece(const char* number);
     void endPiece();
+    /// Character data, to the text being gathered or to the line being read.
+    void take(const char* data, std::size_t length);
     void append(const char* data, std::size_t length);
+    /// Into the line of the piece being read, in the tree: its element begins with its first
+    /// byte that is not white space, so that a blank piece writes nothing.
+    void appendLine(const char* data, std::size_t length);
+    void writeLine(const char* text, std::size_t length);
+    /// Whether character data is taken now; kept at the end of every tag.
+    bool takingText() const {
+        return lostDepth == 0 && !silent && (gathering != nullptr || intoLine);
+    }
     void keep(bool kept);
     void release();
 
     const Vocabulary& vocabulary;
     PlayTreeSink& sink;
     PlayNumbering places;
+
+    // The names by their first byte: 1 + the index of the first name so beginning, and of the
+    // next one after each, 0 for none; empty when there are too many names for bytes.
+    std::uint8_t firstName[256] = {};
+    FlatList<std::uint8_t> nextName;
+    /// By an attribute name's first byte, which of the attributes the mapping reads it may be.
+    enum AttributeKind : std::uint8_t {
+        typeKind = 1,
+        numberKind = 2,
+        speakersKind = 4,
+        xmlnsKind = 8
+    };
+    std::uint8_t attributeKinds[256] = {};
+    bool takesText = false;  ///< takingText(), as of the last tag.
 
     FlatList<Open> open;
     FlatList<Declaration> declarations;
@@ -213,17 +246,18 @@ private:
     FlatList<char> speakerText;
     FlatList<char> stageText;  ///< The stage direction being read, with all text.
     StageAt stageAt = StageAt::speech;
-    // The line text's gathering, while a stage direction inside the line is read.
-    FlatList<char>* lineGathering = nullptr;
+    // The line's own taking of text, while a stage direction inside the line is read.
+    bool lineWaits = false;
     bool linePendingSpace = false;
     FlatList<HeldStage> held;
     FlatList<char> heldText;
     bool allText;
     int holders = 0;  ///< Open verseLines and proseBlocks of the speech.
     bool pieceOpen = false;
-    bool pieceCited = false;
-    FlatList<char> citation;
-    FlatList<char> lineText;
+    bool intoLine = false;             ///< Character data goes to the piece's line.
+    bool lineStarted = false;          ///< The piece's line is open in the tree and holds text.
+    std::uint32_t citationLength = 0;  ///< Of the piece's citation, in places; 0: none.
+    std::uint32_t lineRoomLeft = 0;    ///< Bytes the open line may still take.
 
     // The runs open in the tree, and the counts of what lies outside every act.
     bool actRunOpen = false;
