@@ -66,21 +66,6 @@ bool PlayNumbering::addSpeech() {
     return speechFirstLine.push(static_cast<std::uint32_t>(lineCitation.size()));
 }
 
-char* PlayNumbering::citationRoom(std::size_t length) {
-    // A citation and its zero byte stay below the marker of none.
-    if (length >= noCitation || citations.size() > noCitation - 1 - length) return nullptr;
-    return citations.room(length + 1);
-}
-
-bool PlayNumbering::addLine(bool cited, std::uint32_t length) {
-    if (!cited) return lineCitation.push(noCitation);
-    const auto at = static_cast<std::uint32_t>(citations.size());
-    citations.data()[at + length] = '\0';
-    if (!lineCitation.push(at)) return false;
-    citations.commit(length + std::size_t{1});
-    return true;
-}
-
 std::size_t PlayNumbering::bytes() const {
     return acts.bytes() + scenes.bytes() + speechFirstLine.bytes() + lineCitation.bytes() +
            citations.bytes();

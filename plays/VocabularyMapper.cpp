@@ -29,6 +29,13 @@ bool sameName(const char* name, const char* wanted) {
     return false;
 }
 
+/// Where a name's chain of candidates begins: its first two bytes, mixed.
+unsigned nameKey(const char* name) {
+    const auto first = static_cast<unsigned char>(name[0]);
+    const unsigned second = first != 0 ? static_cast<unsigned char>(name[1]) : 0u;
+    return (first * 31u + second) & 255u;
+}
+
 /// The first colon of a name, or none.
 const char* colonIn(const char* name) {
     for (; *name != '\0'; ++name)
@@ -132,28 +139,34 @@ std::uint32_t runSeed(const void* owner) {
 }  // namespace
 
 VocabularyMapper::VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink, bool allText)
-    : vocabulary(vocabulary), sink(sink), hashSeed(runSeed(this)), allText(allText) {
+    : vocabulary(vocabulary),
+      sink(sink),
+      typeName(vocabulary.typeAttribute),
+      numberName(vocabulary.numberAttribute),
+      speakersName(vocabulary.speakersAttribute),
+      hashSeed(runSeed(this)),
+      allText(allText) {
     // Chained in the table's order, so that the first of two equal names is the one found.
     bool plainNames = vocabulary.nameCount < 256;
     for (std::size_t i = 0; plainNames && i < vocabulary.nameCount; ++i)
         plainNames = colonIn(vocabulary.names[i].name) == nullptr;
-    if (plainNames && nextName.room(vocabulary.nameCount) != nullptr) {
-        nextName.commit(vocabulary.nameCount);
+    if (plainNames && indexedNames.room(vocabulary.nameCount) != nullptr) {
+        indexedNames.commit(vocabulary.nameCount);
         for (std::size_t i = 0; i < vocabulary.nameCount; ++i) {
-            nextName[i] = 0;
-            std::uint8_t* link =
-                &firstName[static_cast<unsigned char>(vocabulary.names[i].name[0])];
-            while (*link != 0) link = &nextName[*link - 1u];
+            indexedNames[i] = IndexedName{vocabulary.names[i].name, vocabulary.names[i].role, 0};
+            std::uint8_t* link = &firstName[nameKey(vocabulary.names[i].name)];
+            while (*link != 0) link = &indexedNames[*link - 1u].next;
             *link = static_cast<std::uint8_t>(i + 1);
         }
+        namesIndexed = true;
     }
     const auto mark = [this](const char* name, AttributeKind kind) {
         if (name != nullptr && name[0] != '\0')
             attributeKinds[static_cast<unsigned char>(name[0])] |= kind;
     };
-    mark(vocabulary.typeAttribute, typeKind);
-    mark(vocabulary.numberAttribute, numberKind);
-    mark(vocabulary.speakersAttribute, speakersKind);
+    mark(typeName, typeKind);
+    mark(numberName, numberKind);
+    mark(speakersName, speakersKind);
     mark("xmlns", xmlnsKind);
 }
 
@@ -202,11 +215,6 @@ void VocabularyMapper::endElement() {
     const Open element = open.back();
     open.pop();
     undeclare(element.declarations);
-    endTag(element);
-    takesText = takingText();
-}
-
-void VocabularyMapper::endTag(const Open& element) {
     if ((element.flags & silences) != 0) silent = false;
     if ((element.flags & collects) != 0) endCollecting();
     if ((element.flags & holdsLine) != 0) {
@@ -255,6 +263,7 @@ void VocabularyMapper::endTag(const Open& element) {
         default:
             break;
     }
+    takesText = takingText();
 }
 
 void VocabularyMapper::take(const char* data, std::size_t length) {
@@ -267,61 +276,72 @@ void VocabularyMapper::take(const char* data, std::size_t length) {
 
 bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMapped,
                                std::uint32_t& count) {
-    typeValue = nullptr;
-    numberValue = nullptr;
-    speakersValue = nullptr;
-    if (attributes == nullptr) return true;
-    for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2) {
+    const char* type = nullptr;
+    const char* number = nullptr;
+    const char* speakers = nullptr;
+    bool declared = true;
+    for (; attributes != nullptr && attributes[0] != nullptr && attributes[1] != nullptr;
+         attributes += 2) {
         const char* name = attributes[0];
         // One pass over the attributes finds what the element's role may need, too; the first
         // byte tells which of them a name can be, and most are none.
         const std::uint8_t kinds = attributeKinds[static_cast<unsigned char>(name[0])];
         if (kinds == 0) continue;
-        if ((kinds & typeKind) != 0 && sameName(name, vocabulary.typeAttribute)) {
-            typeValue = attributes[1];
+        if ((kinds & typeKind) != 0 && sameName(name, typeName)) {
+            type = attributes[1];
             continue;
         }
-        if ((kinds & numberKind) != 0 && sameName(name, vocabulary.numberAttribute)) {
-            numberValue = attributes[1];
+        if ((kinds & numberKind) != 0 && sameName(name, numberName)) {
+            number = attributes[1];
             continue;
         }
-        if ((kinds & speakersKind) != 0 && sameName(name, vocabulary.speakersAttribute)) {
-            speakersValue = attributes[1];
+        if ((kinds & speakersKind) != 0 && sameName(name, speakersName)) {
+            speakers = attributes[1];
             continue;
         }
-        if ((kinds & xmlnsKind) == 0) continue;
         // Byte by byte: most attributes starting so are xml:id, which differs at the fourth.
-        if (name[0] != 'x' || name[1] != 'm' || name[2] != 'l' || name[3] != 'n' || name[4] != 's')
+        if ((kinds & xmlnsKind) == 0 || name[1] != 'm' || name[2] != 'l' || name[3] != 'n' ||
+            name[4] != 's')
             continue;
         const bool mapped = std::strcmp(attributes[1], vocabulary.namespaceUri) == 0;
         if (name[5] == '\0') {
             defaultMapped = mapped;
         } else if (name[5] == ':' && name[6] != '\0') {
-            const std::size_t length = std::strlen(name + 6);
-            const auto start = static_cast<std::uint32_t>(prefixBytes.size());
-            if (length > UINT32_MAX - start || declarations.size() >= UINT32_MAX / 2) return false;
-            if (!prefixBytes.append(name + 6, length)) return false;
-            if (!roomForDeclaration()) {
-                prefixBytes.truncate(start);
-                return false;
+            if (!declarePrefix(name + 6, mapped)) {
+                declared = false;
+                break;
             }
-            const std::size_t slot = slotOf(name + 6, length);
-            const auto index = static_cast<std::uint32_t>(declarations.size());
-            if (!declarations.push(Declaration{start, static_cast<std::uint32_t>(length),
-                                               static_cast<std::uint32_t>(slot), prefixSlots[slot],
-                                               mapped})) {
-                prefixBytes.truncate(start);
-                return false;
-            }
-            prefixSlots[slot] = index + 1;
             ++count;
         }
     }
+    typeValue = type;
+    numberValue = number;
+    speakersValue = speakers;
+    return declared;
+}
+
+bool VocabularyMapper::declarePrefix(const char* prefix, bool mapped) {
+    const std::size_t length = std::strlen(prefix);
+    const auto start = static_cast<std::uint32_t>(prefixBytes.size());
+    if (length > UINT32_MAX - start || declarations.size() >= UINT32_MAX / 2) return false;
+    if (!prefixBytes.append(prefix, length)) return false;
+    if (!roomForDeclaration()) {
+        prefixBytes.truncate(start);
+        return false;
+    }
+    const std::size_t slot = slotOf(prefix, length);
+    const auto index = static_cast<std::uint32_t>(declarations.size());
+    if (!declarations.push(Declaration{start, static_cast<std::uint32_t>(length),
+                                       static_cast<std::uint32_t>(slot), prefixSlots[slot],
+                                       mapped})) {
+        prefixBytes.truncate(start);
+        return false;
+    }
+    prefixSlots[slot] = index + 1;
     return true;
 }
 
-void VocabularyMapper::undeclare(std::uint32_t count) {
-    if (count == 0) return;
+void VocabularyMapper::undeclareLast(std::uint32_t count) {
     const std::size_t first = declarations.size() - count;
     for (std::size_t i = declarations.size(); i > first; --i) {
         const Declaration& declaration = declarations[i - 1];
@@ -366,11 +386,11 @@ bool VocabularyMapper::roomForDeclaration() {
 }
 
 ElementRole VocabularyMapper::roleOfLocal(const char* localName) const {
-    if (nextName.size() != vocabulary.nameCount) return vocabulary.roleOf(localName);
-    for (std::uint8_t entry = firstName[static_cast<unsigned char>(localName[0])]; entry != 0;
-         entry = nextName[entry - 1u]) {
-        const VocabularyName& candidate = vocabulary.names[entry - 1u];
+    if (!namesIndexed) return vocabulary.roleOf(localName);
+    for (std::uint8_t entry = firstName[nameKey(localName)]; entry != 0;) {
+        const IndexedName& candidate = indexedNames[entry - 1u];
         if (sameName(localName, candidate.name)) return candidate.role;
+        entry = candidate.next;
     }
     return ElementRole::other;
 }
@@ -378,14 +398,13 @@ ElementRole VocabularyMapper::roleOfLocal(const char* localName) const {
 ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
     // Most names are the vocabulary's own without a prefix: looked up at once, since a name with
     // a colon matches none of the indexed ones.
-    const bool indexed = nextName.size() == vocabulary.nameCount;
-    if (defaultMapped && indexed) {
+    if (defaultMapped && namesIndexed) {
         const ElementRole role = roleOfLocal(name);
         if (role != ElementRole::other) return role;
     }
     const char* colon = colonIn(name);
     if (colon == nullptr)
-        return defaultMapped && !indexed ? vocabulary.roleOf(name) : ElementRole::other;
+        return defaultMapped && !namesIndexed ? vocabulary.roleOf(name) : ElementRole::other;
     const auto length = static_cast<std::size_t>(colon - name);
     // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
     if (length == 0 || prefixSlots.empty()) return ElementRole::other;
@@ -540,7 +559,8 @@ void VocabularyMapper::beginSpeech() {
         while (isXmlSpace(*at)) ++at;
         if (*at == '\0') break;
         ++speakersNamed;
-        while (*at != '\0' && !isXmlSpace(*at)) ++at;
+        // A byte above 0x20 is no white space and no end: most of a reference.
+        while (static_cast<unsigned char>(*at) > 0x20u || (*at != '\0' && !isXmlSpace(*at))) ++at;
     }
     long actDivision = -1;
     long sceneDivision = -1;
@@ -796,29 +816,47 @@ void VocabularyMapper::beginPiece(const char* number) {
     // character reference cannot split a report's row in two; an empty or blank number is none.
     // Folded where the numbering keeps it, taken there if the piece is a line.
     if (number != nullptr && number[0] != '\0') {
-        const std::size_t length = std::strlen(number);
-        char* const first = places.citationRoom(length);
-        if (first == nullptr) {
-            sink.noteDrop();
-        } else {
-            char* out = first;
-            bool pending = false;
-            for (const char* at = number; *at != '\0'; ++at) {
-                if (isXmlSpace(*at)) {
-                    pending = out != first;
-                    continue;
-                }
-                if (pending) *out++ = ' ';
-                pending = false;
-                *out++ = *at;
+        // Most numbers are a few bytes without white space, copied as they stand.
+        constexpr std::size_t shortNumber = 32;
+        char* const room = places.citationRoom(shortNumber);
+        std::size_t copied = 0;
+        if (room != nullptr) {
+            while (copied<shortNumber&& static_cast<unsigned char>(number[copied])> 0x20u) {
+                room[copied] = number[copied];
+                ++copied;
             }
-            citationLength = static_cast<std::uint32_t>(out - first);
+        }
+        if (room != nullptr && number[copied] == '\0') {
+            citationLength = static_cast<std::uint32_t>(copied);
+        } else {
+            foldNumber(number);
         }
     }
     intoLine = true;
     lineStarted = false;
     gathering = nullptr;
     pendingSpace = false;
+}
+
+void VocabularyMapper::foldNumber(const char* number) {
+    const std::size_t length = std::strlen(number);
+    char* const first = places.citationRoom(length);
+    if (first == nullptr) {
+        sink.noteDrop();
+        return;
+    }
+    char* out = first;
+    bool pending = false;
+    for (const char* at = number; *at != '\0'; ++at) {
+        if (isXmlSpace(*at)) {
+            pending = out != first;
+            continue;
+        }
+        if (pending) *out++ = ' ';
+        pending = false;
+        *out++ = *at;
+    }
+    citationLength = static_cast<std::uint32_t>(out - first);
 }
 
 void VocabularyMapper::endPiece() {

@@ -130,8 +130,6 @@ private:
         bool headWritten;  ///< Its title is in the tree, in a run of it.
     };
 
-    /// What the end of `element` ends.
-    void endTag(const Open& element);
     ElementRole roleOf(const char* name, bool defaultMapped) const;
     /// The role of a name of the vocabulary's namespace, without its prefix; `other` when it is
     /// none of the vocabulary's.
@@ -140,7 +138,12 @@ private:
     ElementRole place(ElementRole role, std::uint8_t& flags);
     /// Follows the namespace declarations among `attributes`, and finds its type and number.
     bool declare(const char* const* attributes, bool& defaultMapped, std::uint32_t& count);
-    void undeclare(std::uint32_t count);
+    /// A prefix declared by the element; false when its entry cannot be had.
+    bool declarePrefix(const char* prefix, bool mapped);
+    void undeclare(std::uint32_t count) {
+        if (count != 0) undeclareLast(count);
+    }
+    void undeclareLast(std::uint32_t count);
     /// The entry of prefixSlots that holds the prefix's nearest declaration, or the empty one
     /// where it would go.
     std::size_t slotOf(const char* prefix, std::size_t length) const;
@@ -170,6 +173,8 @@ private:
     void beginCollecting(Collecting what, FlatList<char>& into);
     void endCollecting();
     void beginPiece(const char* number);
+    /// The piece's citation from a number that may hold white space, folded.
+    void foldNumber(const char* number);
     void endPiece();
     /// Character data, to the text being gathered or to the line being read.
     void take(const char* data, std::size_t length);
@@ -188,11 +193,23 @@ private:
     const Vocabulary& vocabulary;
     PlayTreeSink& sink;
     PlayNumbering places;
+    // The attributes the mapping reads (Vocabulary), held here for the scan of every start tag.
+    const char* const typeName;
+    const char* const numberName;
+    const char* const speakersName;
 
-    // The names by their first byte: 1 + the index of the first name so beginning, and of the
-    // next one after each, 0 for none; empty when there are too many names for bytes.
+    /// One of the vocabulary's names, in the chain of those with its key.
+    struct IndexedName {
+        const char* name;
+        ElementRole role;
+        std::uint8_t next;  ///< 1 + the index of the next one, 0 for none.
+    };
+    // The names by their first two bytes, mixed: 1 + the index of the first name of each key in
+    // indexedNames, 0 for none. None are indexed when they are too many for bytes, or one holds
+    // a colon: they are then looked up one by one.
     std::uint8_t firstName[256] = {};
-    FlatList<std::uint8_t> nextName;
+    FlatList<IndexedName> indexedNames;
+    bool namesIndexed = false;
     /// By an attribute name's first byte, which of the attributes the mapping reads it may be.
     enum AttributeKind : std::uint8_t {
         typeKind = 1,
