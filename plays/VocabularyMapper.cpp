@@ -29,11 +29,16 @@ bool sameName(const char* name, const char* wanted) {
     return false;
 }
 
-/// Where a name's chain of candidates begins: its first two bytes, mixed.
+/// Where a name's chain of candidates begins: its first three bytes, mixed, as far as it has
+/// them (the names of a vocabulary seldom share more).
 unsigned nameKey(const char* name) {
-    const auto first = static_cast<unsigned char>(name[0]);
-    const unsigned second = first != 0 ? static_cast<unsigned char>(name[1]) : 0u;
-    return (first * 31u + second) & 255u;
+    unsigned key = static_cast<unsigned char>(name[0]);
+    if (key != 0) {
+        const unsigned second = static_cast<unsigned char>(name[1]);
+        key = key * 31u + second;
+        if (second != 0) key = key * 31u + static_cast<unsigned char>(name[2]);
+    }
+    return (key ^ (key >> 8)) & 255u;
 }
 
 /// The first colon of a name, or none.
@@ -61,30 +66,50 @@ std::uint32_t prefixHash(const char* prefix, std::size_t length, std::uint32_t s
 /// space (no document holds them) are text. The bytes from `begin` on may be read.
 const char* runEnd(const char* const begin, const char* at, const char* const end) {
 #if defined(__SSE2__)
-    // Sixteen bytes a step: a byte at most 0x20 stops the run unless it is a space with a byte
-    // above 0x20 after it; a byte so marked that does not stop it (rare) is looked at alone.
-    // The last step reads the sixteen bytes before the end, as far as they are the data's.
+    // Sixteen bytes at a time, two while there are more than 32: a byte at most 0x20 stops the
+    // run unless it is a space with a byte above 0x20 after it; a byte so marked that does not
+    // stop it (rare) is looked at alone. The last step reads the sixteen bytes before the end,
+    // as far as they are the data's.
     const __m128i space = _mm_set1_epi8(' ');
+    const auto low = [&space](const char* from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes)));
+    };
+    const auto spaces = [&space](const char* from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
+    };
+    // With the byte after the sixteen readable.
+    const auto marks = [&low, &spaces](const char* from) {
+        const unsigned at = spaces(from);
+        return (low(from) & ~at) | (at & low(from + 1));
+    };
     for (;;) {
+        unsigned marked;
         const char* block = at;
-        unsigned nextLow = 1;  // past the end: the run stops at a space there
-        if (end - at > 16) {
-            nextLow = static_cast<unsigned char>(at[16]) <= 0x20u ? 1u : 0u;
+        if (end - at > 32) {
+            marked = marks(at) | marks(at + 16) << 16;
+            if (marked == 0) {
+                at += 32;
+                continue;
+            }
+        } else if (end - at > 16) {
+            marked = marks(at);
+            if (marked == 0) {
+                at += 16;
+                continue;
+            }
         } else if (at != end && end - begin >= 16) {
+            // Past the end the run stops, so a space before it stops it too.
             block = end - 16;
+            const unsigned last = spaces(block);
+            const unsigned lows = low(block);
+            marked = (lows & ~last) | (last & ((lows >> 1) | 0x8000u));
+            marked &= ~0u << (at - block);  // what lies before `at` was looked at
+            if (marked == 0) return end;
         } else {
             break;
-        }
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-        const auto low = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes)));
-        const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
-        unsigned marked = (low & ~spaces) | (spaces & ((low >> 1) | (nextLow << 15)));
-        marked &= ~0u << (at - block);  // what lies before `at` was looked at
-        if (marked == 0) {
-            if (block != at) return end;
-            at += 16;
-            continue;
         }
         at = block + __builtin_ctz(marked);
         if (isXmlSpace(*at)) {
@@ -385,7 +410,7 @@ bool VocabularyMapper::roomForDeclaration() {
     return true;
 }
 
-ElementRole VocabularyMapper::roleOfLocal(const char* localName) const {
+inline ElementRole VocabularyMapper::roleOfLocal(const char* localName) const {
     if (!namesIndexed) return vocabulary.roleOf(localName);
     for (std::uint8_t entry = firstName[nameKey(localName)]; entry != 0;) {
         const IndexedName& candidate = indexedNames[entry - 1u];
