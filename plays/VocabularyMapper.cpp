@@ -64,7 +64,7 @@ std::uint32_t prefixHash(const char* prefix, std::size_t length, std::uint32_t s
 /// Where a run of text that begins before `at` stops: at `end`, or at the first white space
 /// byte that is not a lone space with text after it. Bytes below 0x20 that are not XML white
 /// space (no document holds them) are text. The bytes from `begin` on may be read.
-const char* runEnd(const char* const begin, const char* at, const char* const end) {
+inline const char* runEnd(const char* const begin, const char* at, const char* const end) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time, two while there are more than 32: a byte at most 0x20 stops the
     // run unless it is a space with a byte above 0x20 after it; a byte so marked that does not
@@ -299,8 +299,8 @@ void VocabularyMapper::take(const char* data, std::size_t length) {
     }
 }
 
-bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMapped,
-                               std::uint32_t& count) {
+inline bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMapped,
+                                      std::uint32_t& count) {
     const char* type = nullptr;
     const char* number = nullptr;
     const char* speakers = nullptr;
@@ -420,7 +420,7 @@ inline ElementRole VocabularyMapper::roleOfLocal(const char* localName) const {
     return ElementRole::other;
 }
 
-ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
+inline ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
     // Most names are the vocabulary's own without a prefix: looked up at once, since a name with
     // a colon matches none of the indexed ones.
     if (defaultMapped && namesIndexed) {
@@ -438,7 +438,7 @@ ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const
     return declarations[entry - 1].mapped ? roleOfLocal(colon + 1) : ElementRole::other;
 }
 
-ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
+inline ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
     // The new element is open().back(); its parent stands just below it.
     const Open& parent = open[open.size() - 2];
     const bool childOfSpeech =
@@ -834,7 +834,7 @@ void VocabularyMapper::writeSpeakers() {
     });
 }
 
-void VocabularyMapper::beginPiece(const char* number) {
+inline void VocabularyMapper::beginPiece(const char* number) {
     pieceOpen = true;
     citationLength = 0;
     // White space in a number is folded as in the texts, so that a line feed given as a
@@ -884,7 +884,7 @@ void VocabularyMapper::foldNumber(const char* number) {
     citationLength = static_cast<std::uint32_t>(out - first);
 }
 
-void VocabularyMapper::endPiece() {
+inline void VocabularyMapper::endPiece() {
     if (!pieceOpen) return;
     pieceOpen = false;
     intoLine = false;
@@ -895,7 +895,7 @@ void VocabularyMapper::endPiece() {
         keep(places.addLine(citationLength > 0, citationLength));
     }
     // What stood in the line (or in a piece that was no line) follows the line before.
-    releaseHeld(afterLine);
+    if (!held.empty()) releaseHeld(afterLine);
 }
 
 void VocabularyMapper::append(const char* data, std::size_t length) {
@@ -916,7 +916,7 @@ void VocabularyMapper::append(const char* data, std::size_t length) {
     into.commit(static_cast<std::size_t>(out - first));
 }
 
-void VocabularyMapper::appendLine(const char* data, std::size_t length) {
+inline void VocabularyMapper::appendLine(const char* data, std::size_t length) {
     foldRuns(data, length, lineStarted, pendingSpace,
              [this, data](const char* run, std::size_t size, bool space) {
                  if (!lineStarted) {
@@ -937,7 +937,7 @@ void VocabularyMapper::appendLine(const char* data, std::size_t length) {
              });
 }
 
-void VocabularyMapper::writeLine(const char* text, std::size_t length) {
+inline void VocabularyMapper::writeLine(const char* text, std::size_t length) {
     // A line text passes 2 GB only in a document the element could not hold anyway.
     if (length > lineRoomLeft) {
         length = lineRoomLeft;
