@@ -29,16 +29,25 @@ bool sameName(const char* name, const char* wanted) {
     return false;
 }
 
-/// Where a name's chain of candidates begins: its first three bytes, mixed, as far as it has
-/// them (the names of a vocabulary seldom share more).
-unsigned nameKey(const char* name) {
-    unsigned key = static_cast<unsigned char>(name[0]);
-    if (key != 0) {
-        const unsigned second = static_cast<unsigned char>(name[1]);
-        key = key * 31u + second;
-        if (second != 0) key = key * 31u + static_cast<unsigned char>(name[2]);
-    }
-    return (key ^ (key >> 8)) & 255u;
+/// A name's first three bytes, as far as it has them (the bytes after its end are 0), and
+/// whether it ends within them.
+std::uint32_t nameHead(const char* name, bool& ended) {
+    std::uint32_t head = static_cast<unsigned char>(name[0]);
+    ended = true;
+    if (head == 0) return head;
+    const std::uint32_t second = static_cast<unsigned char>(name[1]);
+    head |= second << 8;
+    if (second == 0) return head;
+    const std::uint32_t third = static_cast<unsigned char>(name[2]);
+    ended = third == 0;
+    return head | third << 16;
+}
+
+/// Where the chain of the names with `head` begins (the names of a vocabulary seldom share
+/// three bytes).
+unsigned nameKey(std::uint32_t head) {
+    const std::uint32_t mixed = head * 0x9e3779b1u;
+    return mixed >> 24;
 }
 
 /// The first colon of a name, or none.
@@ -178,8 +187,11 @@ VocabularyMapper::VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& s
     if (plainNames && indexedNames.room(vocabulary.nameCount) != nullptr) {
         indexedNames.commit(vocabulary.nameCount);
         for (std::size_t i = 0; i < vocabulary.nameCount; ++i) {
-            indexedNames[i] = IndexedName{vocabulary.names[i].name, vocabulary.names[i].role, 0};
-            std::uint8_t* link = &firstName[nameKey(vocabulary.names[i].name)];
+            bool ended = false;
+            const std::uint32_t head = nameHead(vocabulary.names[i].name, ended);
+            indexedNames[i] =
+                IndexedName{vocabulary.names[i].name, head, vocabulary.names[i].role, 0};
+            std::uint8_t* link = &firstName[nameKey(head)];
             while (*link != 0) link = &indexedNames[*link - 1u].next;
             *link = static_cast<std::uint8_t>(i + 1);
         }
@@ -412,9 +424,13 @@ bool VocabularyMapper::roomForDeclaration() {
 
 inline ElementRole VocabularyMapper::roleOfLocal(const char* localName) const {
     if (!namesIndexed) return vocabulary.roleOf(localName);
-    for (std::uint8_t entry = firstName[nameKey(localName)]; entry != 0;) {
+    bool ended = false;
+    const std::uint32_t head = nameHead(localName, ended);
+    for (std::uint8_t entry = firstName[nameKey(head)]; entry != 0;) {
         const IndexedName& candidate = indexedNames[entry - 1u];
-        if (sameName(localName, candidate.name)) return candidate.role;
+        // The same first bytes: the same name if it ends there, else the rest decides.
+        if (candidate.head == head && (ended || sameName(localName + 3, candidate.name + 3)))
+            return candidate.role;
         entry = candidate.next;
     }
     return ElementRole::other;

@@ -201,10 +201,11 @@ private:
     /// One of the vocabulary's names, in the chain of those with its key.
     struct IndexedName {
         const char* name;
+        std::uint32_t head;  ///< Its first three bytes, as far as it has them.
         ElementRole role;
         std::uint8_t next;  ///< 1 + the index of the next one, 0 for none.
     };
-    // The names by their first two bytes, mixed: 1 + the index of the first name of each key in
+    // The names by their first three bytes, mixed: 1 + the index of the first name of each key in
     // indexedNames, 0 for none. None are indexed when they are too many for bytes, or one holds
     // a colon: they are then looked up one by one.
     std::uint8_t firstName[256] = {};
