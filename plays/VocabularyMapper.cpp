@@ -629,7 +629,7 @@ void VocabularyMapper::beginSpeech() {
                                        : speechesOutsideActs;
     openRuns(act, scene, static_cast<int>(actDivision), static_cast<int>(sceneDivision), speeches);
     // The stage directions before the first speech of its division stand first in its scene.
-    releaseHeld(static_cast<std::int32_t>(divisions.size()) - 1);
+    if (!held.empty()) releaseHeld(static_cast<std::int32_t>(divisions.size()) - 1);
     ++speeches;
     sink.openElement(SpeechElement::tagName());
     keep(places.addSpeech());
