@@ -66,20 +66,6 @@ bool PlayNumbering::addSpeech() {
     return speechFirstLine.push(static_cast<std::uint32_t>(lineCitation.size()));
 }
 
-bool PlayNumbering::addLine(const char* citation, std::uint32_t length) {
-    if (citation == nullptr) return lineCitation.push(noCitation);
-    if (citations.size() > noCitation - 1 - length) return false;
-    const auto at = static_cast<std::uint32_t>(citations.size());
-    const char end = '\0';
-    if (!citations.append(citation, length) || !citations.push(end)) {
-        citations.truncate(at);
-        return false;
-    }
-    if (lineCitation.push(at)) return true;
-    citations.truncate(at);
-    return false;
-}
-
 void PlayNumbering::shrinkToFit() {
     acts.shrinkToFit();
     scenes.shrinkToFit();

@@ -2,6 +2,7 @@
 #ifndef PLAYSEARCH_PLAYS_PLAYNUMBERING_H
 #define PLAYSEARCH_PLAYS_PLAYNUMBERING_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "plays/FlatList.h"
@@ -36,8 +37,23 @@ public:
     bool addAct(int number);
     bool addScene(int number, int speechesBefore);
     bool addSpeech();
-    /// A line, with its citation of `length` bytes, or none.
-    bool addLine(const char* citation, std::uint32_t length);
+    /// Room for the citation of the next line, of at most `length` bytes, written there and then
+    /// taken by addLine; none when it cannot be had. The citation is made where it is kept, so
+    /// that it is copied once.
+    char* citationRoom(std::size_t length) {
+        // A citation and its zero byte stay below the marker of none.
+        if (length >= noCitation || citations.size() > noCitation - 1 - length) return nullptr;
+        return citations.room(length + 1);
+    }
+    /// A line, with the citation of `length` bytes just written into citationRoom when `cited`.
+    bool addLine(bool cited, std::uint32_t length) {
+        if (!cited) return lineCitation.push(noCitation);
+        const auto at = static_cast<std::uint32_t>(citations.size());
+        citations.data()[at + length] = '\0';
+        if (!lineCitation.push(at)) return false;
+        citations.commit(length + std::size_t{1});
+        return true;
+    }
 
     /// The play is complete: the tables give back the room they grew beyond what they hold.
     void shrinkToFit();

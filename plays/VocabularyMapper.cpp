@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "plays/ActElement.h"
 #include "plays/LineElement.h"
 #include "plays/PlayElement.h"
@@ -16,8 +20,6 @@
 
 namespace {
 
-constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
 bool isXmlSpace(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
 // Names are a few bytes long: compared here, byte by byte, rather than by a call.
@@ -25,6 +27,27 @@ bool sameName(const char* name, const char* wanted) {
     for (; *name == *wanted; ++name, ++wanted)
         if (*name == '\0') return true;
     return false;
+}
+
+/// A name's first three bytes, as far as it has them (the bytes after its end are 0), and
+/// whether it ends within them.
+std::uint32_t nameHead(const char* name, bool& ended) {
+    std::uint32_t head = static_cast<unsigned char>(name[0]);
+    ended = true;
+    if (head == 0) return head;
+    const std::uint32_t second = static_cast<unsigned char>(name[1]);
+    head |= second << 8;
+    if (second == 0) return head;
+    const std::uint32_t third = static_cast<unsigned char>(name[2]);
+    ended = third == 0;
+    return head | third << 16;
+}
+
+/// Where the chain of the names with `head` begins (the names of a vocabulary seldom share
+/// three bytes).
+unsigned nameKey(std::uint32_t head) {
+    const std::uint32_t mixed = head * 0x9e3779b1u;
+    return mixed >> 24;
 }
 
 /// The first colon of a name, or none.
@@ -47,6 +70,98 @@ std::uint32_t prefixHash(const char* prefix, std::size_t length, std::uint32_t s
     return hash ^ (hash >> 16);
 }
 
+/// Where a run of text that begins before `at` stops: at `end`, or at the first white space
+/// byte that is not a lone space with text after it. Bytes below 0x20 that are not XML white
+/// space (no document holds them) are text. The bytes from `begin` on may be read.
+inline const char* runEnd(const char* const begin, const char* at, const char* const end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, two while there are more than 32: a byte at most 0x20 stops the
+    // run unless it is a space with a byte above 0x20 after it; a byte so marked that does not
+    // stop it (rare) is looked at alone. The last step reads the sixteen bytes before the end,
+    // as far as they are the data's.
+    const __m128i space = _mm_set1_epi8(' ');
+    const auto low = [&space](const char* from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes)));
+    };
+    const auto spaces = [&space](const char* from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
+    };
+    // With the byte after the sixteen readable.
+    const auto marks = [&low, &spaces](const char* from) {
+        const unsigned at = spaces(from);
+        return (low(from) & ~at) | (at & low(from + 1));
+    };
+    for (;;) {
+        unsigned marked;
+        const char* block = at;
+        if (end - at > 32) {
+            marked = marks(at) | marks(at + 16) << 16;
+            if (marked == 0) {
+                at += 32;
+                continue;
+            }
+        } else if (end - at > 16) {
+            marked = marks(at);
+            if (marked == 0) {
+                at += 16;
+                continue;
+            }
+        } else if (at != end && end - begin >= 16) {
+            // Past the end the run stops, so a space before it stops it too.
+            block = end - 16;
+            const unsigned last = spaces(block);
+            const unsigned lows = low(block);
+            marked = (lows & ~last) | (last & ((lows >> 1) | 0x8000u));
+            marked &= ~0u << (at - block);  // what lies before `at` was looked at
+            if (marked == 0) return end;
+        } else {
+            break;
+        }
+        at = block + __builtin_ctz(marked);
+        if (isXmlSpace(*at)) {
+            if (*at != ' ' || end - at < 2 || isXmlSpace(at[1])) return at;
+            at += 2;  // a space before a byte below 0x20 that is text
+        } else {
+            ++at;  // a byte below 0x20 that is text
+        }
+    }
+#else
+    (void)begin;
+#endif
+    for (; at != end; ++at) {
+        if (!isXmlSpace(*at)) continue;
+        // A lone space with text after it is kept as it stands.
+        if (*at != ' ' || end - at < 2 || isXmlSpace(at[1])) return at;
+        ++at;
+    }
+    return end;
+}
+
+/// Folds `data`: leading white space dropped, each run of it inside one space, owed (`pending`)
+/// until more text follows, so that the end is trimmed. Calls `emit(run, size, space)` for each
+/// run of bytes that stand as they are (other bytes, and single spaces between them), with
+/// whether a space goes before it. `held`: text was taken before.
+template <typename Emit>
+void foldRuns(const char* data, std::size_t length, bool held, bool& pending, const Emit& emit) {
+    const char* at = data;
+    const char* const end = data + length;
+    while (at != end) {
+        if (isXmlSpace(*at)) {
+            pending = held;
+            ++at;
+            continue;
+        }
+        const char* const stop = runEnd(data, at + 1, end);
+        emit(at, static_cast<std::size_t>(stop - at), pending);
+        pending = false;
+        held = true;
+        at = stop;
+    }
+}
+
 std::uint32_t runSeed(const void* owner) {
     const auto ticks =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -58,7 +173,39 @@ std::uint32_t runSeed(const void* owner) {
 }  // namespace
 
 VocabularyMapper::VocabularyMapper(const Vocabulary& vocabulary, PlayTreeSink& sink, bool allText)
-    : vocabulary(vocabulary), sink(sink), hashSeed(runSeed(this)), allText(allText) {}
+    : vocabulary(vocabulary),
+      sink(sink),
+      typeName(vocabulary.typeAttribute),
+      numberName(vocabulary.numberAttribute),
+      speakersName(vocabulary.speakersAttribute),
+      hashSeed(runSeed(this)),
+      allText(allText) {
+    // Chained in the table's order, so that the first of two equal names is the one found.
+    bool plainNames = vocabulary.nameCount < 256;
+    for (std::size_t i = 0; plainNames && i < vocabulary.nameCount; ++i)
+        plainNames = colonIn(vocabulary.names[i].name) == nullptr;
+    if (plainNames && indexedNames.room(vocabulary.nameCount) != nullptr) {
+        indexedNames.commit(vocabulary.nameCount);
+        for (std::size_t i = 0; i < vocabulary.nameCount; ++i) {
+            bool ended = false;
+            const std::uint32_t head = nameHead(vocabulary.names[i].name, ended);
+            indexedNames[i] =
+                IndexedName{vocabulary.names[i].name, head, vocabulary.names[i].role, 0};
+            std::uint8_t* link = &firstName[nameKey(head)];
+            while (*link != 0) link = &indexedNames[*link - 1u].next;
+            *link = static_cast<std::uint8_t>(i + 1);
+        }
+        namesIndexed = true;
+    }
+    const auto mark = [this](const char* name, AttributeKind kind) {
+        if (name != nullptr && name[0] != '\0')
+            attributeKinds[static_cast<unsigned char>(name[0])] |= kind;
+    };
+    mark(typeName, typeKind);
+    mark(numberName, numberKind);
+    mark(speakersName, speakersKind);
+    mark("xmlns", xmlnsKind);
+}
 
 void VocabularyMapper::keep(bool kept) {
     if (!kept) sink.noteDrop();
@@ -79,6 +226,7 @@ void VocabularyMapper::startElement(const char* name, const char* const* attribu
         undeclare(declared);
         sink.noteDrop();
         lostDepth = 1;
+        takesText = false;
         return;
     }
     if (top) {
@@ -91,11 +239,13 @@ void VocabularyMapper::startElement(const char* name, const char* const* attribu
     open.back().role = role;
     open.back().flags = flags;
     if (role == ElementRole::speech) beginSpeech();
+    takesText = takingText();
 }
 
 void VocabularyMapper::endElement() {
     if (lostDepth > 0) {
         --lostDepth;
+        takesText = takingText();
         return;
     }
     if (open.empty()) return;
@@ -150,68 +300,85 @@ void VocabularyMapper::endElement() {
         default:
             break;
     }
+    takesText = takingText();
 }
 
-void VocabularyMapper::characterData(const char* data, int length) {
-    if (length > 0) bytesSeen += static_cast<std::size_t>(length);
-    if (lostDepth > 0 || silent || gathering == nullptr || length <= 0) return;
-    append(data, static_cast<std::size_t>(length));
+void VocabularyMapper::take(const char* data, std::size_t length) {
+    if (gathering != nullptr) {
+        append(data, length);
+    } else {
+        appendLine(data, length);
+    }
 }
 
-bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMapped,
-                               std::uint32_t& count) {
-    typeValue = nullptr;
-    numberValue = nullptr;
-    speakersValue = nullptr;
-    if (attributes == nullptr) return true;
-    for (; attributes[0] != nullptr && attributes[1] != nullptr; attributes += 2) {
+inline bool VocabularyMapper::declare(const char* const* attributes, bool& defaultMapped,
+                                      std::uint32_t& count) {
+    const char* type = nullptr;
+    const char* number = nullptr;
+    const char* speakers = nullptr;
+    bool declared = true;
+    for (; attributes != nullptr && attributes[0] != nullptr && attributes[1] != nullptr;
+         attributes += 2) {
         const char* name = attributes[0];
-        // One pass over the attributes finds what the element's role may need, too.
-        if (sameName(name, vocabulary.typeAttribute)) {
-            typeValue = attributes[1];
+        // One pass over the attributes finds what the element's role may need, too; the first
+        // byte tells which of them a name can be, and most are none.
+        const std::uint8_t kinds = attributeKinds[static_cast<unsigned char>(name[0])];
+        if (kinds == 0) continue;
+        if ((kinds & typeKind) != 0 && sameName(name, typeName)) {
+            type = attributes[1];
             continue;
         }
-        if (sameName(name, vocabulary.numberAttribute)) {
-            numberValue = attributes[1];
+        if ((kinds & numberKind) != 0 && sameName(name, numberName)) {
+            number = attributes[1];
             continue;
         }
-        if (vocabulary.speakersAttribute != nullptr &&
-            sameName(name, vocabulary.speakersAttribute)) {
-            speakersValue = attributes[1];
+        if ((kinds & speakersKind) != 0 && sameName(name, speakersName)) {
+            speakers = attributes[1];
             continue;
         }
         // Byte by byte: most attributes starting so are xml:id, which differs at the fourth.
-        if (name[0] != 'x' || name[1] != 'm' || name[2] != 'l' || name[3] != 'n' || name[4] != 's')
+        if ((kinds & xmlnsKind) == 0 || name[1] != 'm' || name[2] != 'l' || name[3] != 'n' ||
+            name[4] != 's')
             continue;
         const bool mapped = std::strcmp(attributes[1], vocabulary.namespaceUri) == 0;
         if (name[5] == '\0') {
             defaultMapped = mapped;
         } else if (name[5] == ':' && name[6] != '\0') {
-            const std::size_t length = std::strlen(name + 6);
-            const auto start = static_cast<std::uint32_t>(prefixBytes.size());
-            if (length > UINT32_MAX - start || declarations.size() >= UINT32_MAX / 2) return false;
-            if (!prefixBytes.append(name + 6, length)) return false;
-            if (!roomForDeclaration()) {
-                prefixBytes.truncate(start);
-                return false;
+            if (!declarePrefix(name + 6, mapped)) {
+                declared = false;
+                break;
             }
-            const std::size_t slot = slotOf(name + 6, length);
-            const auto index = static_cast<std::uint32_t>(declarations.size());
-            if (!declarations.push(Declaration{start, static_cast<std::uint32_t>(length),
-                                               static_cast<std::uint32_t>(slot), prefixSlots[slot],
-                                               mapped})) {
-                prefixBytes.truncate(start);
-                return false;
-            }
-            prefixSlots[slot] = index + 1;
             ++count;
         }
     }
+    typeValue = type;
+    numberValue = number;
+    speakersValue = speakers;
+    return declared;
+}
+
+bool VocabularyMapper::declarePrefix(const char* prefix, bool mapped) {
+    const std::size_t length = std::strlen(prefix);
+    const auto start = static_cast<std::uint32_t>(prefixBytes.size());
+    if (length > UINT32_MAX - start || declarations.size() >= UINT32_MAX / 2) return false;
+    if (!prefixBytes.append(prefix, length)) return false;
+    if (!roomForDeclaration()) {
+        prefixBytes.truncate(start);
+        return false;
+    }
+    const std::size_t slot = slotOf(prefix, length);
+    const auto index = static_cast<std::uint32_t>(declarations.size());
+    if (!declarations.push(Declaration{start, static_cast<std::uint32_t>(length),
+                                       static_cast<std::uint32_t>(slot), prefixSlots[slot],
+                                       mapped})) {
+        prefixBytes.truncate(start);
+        return false;
+    }
+    prefixSlots[slot] = index + 1;
     return true;
 }
 
-void VocabularyMapper::undeclare(std::uint32_t count) {
-    if (count == 0) return;
+void VocabularyMapper::undeclareLast(std::uint32_t count) {
     const std::size_t first = declarations.size() - count;
     for (std::size_t i = declarations.size(); i > first; --i) {
         const Declaration& declaration = declarations[i - 1];
@@ -255,18 +422,39 @@ bool VocabularyMapper::roomForDeclaration() {
     return true;
 }
 
-ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
+inline ElementRole VocabularyMapper::roleOfLocal(const char* localName) const {
+    if (!namesIndexed) return vocabulary.roleOf(localName);
+    bool ended = false;
+    const std::uint32_t head = nameHead(localName, ended);
+    for (std::uint8_t entry = firstName[nameKey(head)]; entry != 0;) {
+        const IndexedName& candidate = indexedNames[entry - 1u];
+        // The same first bytes: the same name if it ends there, else the rest decides.
+        if (candidate.head == head && (ended || sameName(localName + 3, candidate.name + 3)))
+            return candidate.role;
+        entry = candidate.next;
+    }
+    return ElementRole::other;
+}
+
+inline ElementRole VocabularyMapper::roleOf(const char* name, bool defaultMapped) const {
+    // Most names are the vocabulary's own without a prefix: looked up at once, since a name with
+    // a colon matches none of the indexed ones.
+    if (defaultMapped && namesIndexed) {
+        const ElementRole role = roleOfLocal(name);
+        if (role != ElementRole::other) return role;
+    }
     const char* colon = colonIn(name);
-    if (colon == nullptr) return defaultMapped ? vocabulary.roleOf(name) : ElementRole::other;
+    if (colon == nullptr)
+        return defaultMapped && !namesIndexed ? vocabulary.roleOf(name) : ElementRole::other;
     const auto length = static_cast<std::size_t>(colon - name);
     // The nearest declaration of the prefix counts; an undeclared one is no namespace of ours.
     if (length == 0 || prefixSlots.empty()) return ElementRole::other;
     const std::uint32_t entry = prefixSlots[slotOf(name, length)];
     if (entry == 0) return ElementRole::other;
-    return declarations[entry - 1].mapped ? vocabulary.roleOf(colon + 1) : ElementRole::other;
+    return declarations[entry - 1].mapped ? roleOfLocal(colon + 1) : ElementRole::other;
 }
 
-ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
+inline ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
     // The new element is open().back(); its parent stands just below it.
     const Open& parent = open[open.size() - 2];
     const bool childOfSpeech =
@@ -280,11 +468,12 @@ ElementRole VocabularyMapper::place(ElementRole role, std::uint8_t& flags) {
         // Not inside a title, a heading or a speaker, whose text it would cut; inside a line, the
         // line's gathering waits until it ends.
         if (allText && bodyDepth > 0 && collecting == Collecting::nothing) {
-            stageAt = speechAt < 0           ? StageAt::division
-                      : gathering == nullptr ? StageAt::speech
-                                             : StageAt::line;
-            lineGathering = gathering;
+            stageAt = speechAt < 0 ? StageAt::division
+                      : !intoLine  ? StageAt::speech
+                                   : StageAt::line;
+            lineWaits = intoLine;
             linePendingSpace = pendingSpace;
+            intoLine = false;
             flags |= collects;
             beginCollecting(Collecting::stage, stageText);
             return role;
@@ -411,7 +600,8 @@ void VocabularyMapper::beginSpeech() {
         while (isXmlSpace(*at)) ++at;
         if (*at == '\0') break;
         ++speakersNamed;
-        while (*at != '\0' && !isXmlSpace(*at)) ++at;
+        // A byte above 0x20 is no white space and no end: most of a reference.
+        while (static_cast<unsigned char>(*at) > 0x20u || (*at != '\0' && !isXmlSpace(*at))) ++at;
     }
     long actDivision = -1;
     long sceneDivision = -1;
@@ -439,7 +629,7 @@ void VocabularyMapper::beginSpeech() {
                                        : speechesOutsideActs;
     openRuns(act, scene, static_cast<int>(actDivision), static_cast<int>(sceneDivision), speeches);
     // The stage directions before the first speech of its division stand first in its scene.
-    releaseHeld(static_cast<std::int32_t>(divisions.size()) - 1);
+    if (!held.empty()) releaseHeld(static_cast<std::int32_t>(divisions.size()) - 1);
     ++speeches;
     sink.openElement(SpeechElement::tagName());
     keep(places.addSpeech());
@@ -586,10 +776,10 @@ void VocabularyMapper::endCollecting() {
             // The line it stood in gathers on, as if it had not been there.
             if (stageAt == StageAt::line) {
                 collecting = Collecting::nothing;
-                gathering = lineGathering;
-                gatherStart = 0;
+                gathering = nullptr;
+                intoLine = lineWaits;
                 pendingSpace = linePendingSpace;
-                lineGathering = nullptr;
+                lineWaits = false;
                 return;
             }
             break;
@@ -660,54 +850,68 @@ void VocabularyMapper::writeSpeakers() {
     });
 }
 
-void VocabularyMapper::beginPiece(const char* number) {
+inline void VocabularyMapper::beginPiece(const char* number) {
     pieceOpen = true;
-    citation.clear();
+    citationLength = 0;
     // White space in a number is folded as in the texts, so that a line feed given as a
     // character reference cannot split a report's row in two; an empty or blank number is none.
-    if (number != nullptr) {
-        bool pending = false;
-        for (const char* at = number; *at != '\0'; ++at) {
-            if (isXmlSpace(*at)) {
-                pending = !citation.empty();
-                continue;
+    // Folded where the numbering keeps it, taken there if the piece is a line.
+    if (number != nullptr && number[0] != '\0') {
+        // Most numbers are a few bytes without white space, copied as they stand.
+        constexpr std::size_t shortNumber = 32;
+        char* const room = places.citationRoom(shortNumber);
+        std::size_t copied = 0;
+        if (room != nullptr) {
+            while (copied<shortNumber&& static_cast<unsigned char>(number[copied])> 0x20u) {
+                room[copied] = number[copied];
+                ++copied;
             }
-            if ((pending && !citation.push(' ')) || !citation.push(*at)) {
-                sink.noteDrop();
-                break;
-            }
-            pending = false;
+        }
+        if (room != nullptr && number[copied] == '\0') {
+            citationLength = static_cast<std::uint32_t>(copied);
+        } else {
+            foldNumber(number);
         }
     }
-    pieceCited = !citation.empty();
-    lineText.clear();
-    gathering = &lineText;
-    gatherStart = 0;
+    intoLine = true;
+    lineStarted = false;
+    gathering = nullptr;
     pendingSpace = false;
 }
 
-void VocabularyMapper::endPiece() {
-    if (!pieceOpen) return;
-    pieceOpen = false;
-    gathering = nullptr;
-    if (lineText.empty()) {
-        // No line: what stood in it follows the line before.
-        releaseHeld(afterLine);
+void VocabularyMapper::foldNumber(const char* number) {
+    const std::size_t length = std::strlen(number);
+    char* const first = places.citationRoom(length);
+    if (first == nullptr) {
+        sink.noteDrop();
         return;
     }
-    sink.openElement(LineElement::tagName());
-    // A line text passes 2 GB only in a document the element could not hold anyway.
-    std::size_t size = lineText.size();
-    if (size > 0x7fffffffu) {
-        size = 0x7fffffffu;
-        sink.noteDrop();
+    char* out = first;
+    bool pending = false;
+    for (const char* at = number; *at != '\0'; ++at) {
+        if (isXmlSpace(*at)) {
+            pending = out != first;
+            continue;
+        }
+        if (pending) *out++ = ' ';
+        pending = false;
+        *out++ = *at;
     }
-    sink.appendText(lineText.data(), static_cast<std::int32_t>(size));
-    sink.closeElement();
-    keep(places.addLine(pieceCited ? citation.data() : nullptr,
-                        static_cast<std::uint32_t>(citation.size())));
-    lineText.clear();
-    releaseHeld(afterLine);
+    citationLength = static_cast<std::uint32_t>(out - first);
+}
+
+inline void VocabularyMapper::endPiece() {
+    if (!pieceOpen) return;
+    pieceOpen = false;
+    intoLine = false;
+    gathering = nullptr;
+    if (lineStarted) {
+        lineStarted = false;
+        sink.closeElement();
+        keep(places.addLine(citationLength > 0, citationLength));
+    }
+    // What stood in the line (or in a piece that was no line) follows the line before.
+    if (!held.empty()) releaseHeld(afterLine);
 }
 
 void VocabularyMapper::append(const char* data, std::size_t length) {
@@ -719,54 +923,45 @@ void VocabularyMapper::append(const char* data, std::size_t length) {
         return;
     }
     char* out = first;
-    // Leading white space is dropped; a run inside becomes one space, written only when more
-    // text follows, so that the end is trimmed.
-    bool held = into.size() > gatherStart;
-    bool pending = pendingSpace;
-    const char* at = data;
-    const char* const end = data + length;
-    while (at != end) {
-        if (isXmlSpace(*at)) {
-            pending = held;
-            ++at;
-            continue;
-        }
-        // A run of bytes that stand as they are: other bytes, and single spaces between them
-        // (most of a text), copied at once. Its white space is found a word at a time: the
-        // lowest byte of a word below 0x21 is marked exactly (bytes from 128 never are), and
-        // no byte of XML text below 0x21 is other than white space.
-        const char* run = at + 1;
-        for (;;) {
-            if (!littleEndian || end - run < 8) {
-                while (run != end && !isXmlSpace(*run)) ++run;
-            } else {
-                std::uint64_t word;
-                std::memcpy(&word, run, 8);
-                const std::uint64_t low =
-                    (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
-                if (low == 0) {
-                    run += 8;
-                    continue;
-                }
-                run += static_cast<unsigned>(__builtin_ctzll(low)) / 8;
-                if (!isXmlSpace(*run)) {
-                    ++run;  // a control byte XML does not allow here: kept as text
-                    continue;
-                }
-            }
-            // A lone space with text after it is kept as it stands.
-            if (run == end || *run != ' ' || end - run < 2 || isXmlSpace(run[1])) break;
-            run += 2;
-        }
-        if (pending) *out++ = ' ';
-        pending = false;
-        std::memcpy(out, at, static_cast<std::size_t>(run - at));
-        out += run - at;
-        held = true;
-        at = run;
-    }
+    foldRuns(data, length, into.size() > gatherStart, pendingSpace,
+             [&out](const char* run, std::size_t size, bool space) {
+                 if (space) *out++ = ' ';
+                 std::memcpy(out, run, size);
+                 out += size;
+             });
     into.commit(static_cast<std::size_t>(out - first));
-    pendingSpace = pending;
+}
+
+inline void VocabularyMapper::appendLine(const char* data, std::size_t length) {
+    foldRuns(data, length, lineStarted, pendingSpace,
+             [this, data](const char* run, std::size_t size, bool space) {
+                 if (!lineStarted) {
+                     sink.openElement(LineElement::tagName());
+                     lineStarted = true;
+                     lineRoomLeft = 0x7fffffffu;
+                 }
+                 if (space) {
+                     // Most often the space before the run is the one it stands for.
+                     if (run != data && run[-1] == ' ') {
+                         --run;
+                         ++size;
+                     } else {
+                         writeLine(" ", 1);
+                     }
+                 }
+                 writeLine(run, size);
+             });
+}
+
+inline void VocabularyMapper::writeLine(const char* text, std::size_t length) {
+    // A line text passes 2 GB only in a document the element could not hold anyway.
+    if (length > lineRoomLeft) {
+        length = lineRoomLeft;
+        sink.noteDrop();
+    }
+    if (length == 0) return;
+    lineRoomLeft -= static_cast<std::uint32_t>(length);
+    sink.appendText(text, static_cast<std::int32_t>(length));
 }
 
 void VocabularyMapper::release() {
@@ -782,8 +977,6 @@ void VocabularyMapper::release() {
     stageText.release();
     held.release();
     heldText.release();
-    citation.release();
-    lineText.release();
     gathering = nullptr;
     places.shrinkToFit();
 }

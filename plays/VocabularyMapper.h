@@ -73,7 +73,11 @@ public:
 
     void startElement(const char* name, const char* const* attributes);
     void endElement();
-    void characterData(const char* data, int length);
+    void characterData(const char* data, int length) {
+        if (length > 0) bytesSeen += static_cast<std::size_t>(length);
+        // Most pieces are the white space between elements, which nothing takes.
+        if (takesText && length > 0) take(data, static_cast<std::size_t>(length));
+    }
 
     /// The numbers and citations of the play written so far.
     const PlayNumbering& numbering() const { return places; }
@@ -127,11 +131,19 @@ private:
     };
 
     ElementRole roleOf(const char* name, bool defaultMapped) const;
+    /// The role of a name of the vocabulary's namespace, without its prefix; `other` when it is
+    /// none of the vocabulary's.
+    ElementRole roleOfLocal(const char* localName) const;
     /// The role the element takes where it stands, and what it begins.
     ElementRole place(ElementRole role, std::uint8_t& flags);
     /// Follows the namespace declarations among `attributes`, and finds its type and number.
     bool declare(const char* const* attributes, bool& defaultMapped, std::uint32_t& count);
-    void undeclare(std::uint32_t count);
+    /// A prefix declared by the element; false when its entry cannot be had.
+    bool declarePrefix(const char* prefix, bool mapped);
+    void undeclare(std::uint32_t count) {
+        if (count != 0) undeclareLast(count);
+    }
+    void undeclareLast(std::uint32_t count);
     /// The entry of prefixSlots that holds the prefix's nearest declaration, or the empty one
     /// where it would go.
     std::size_t slotOf(const char* prefix, std::size_t length) const;
@@ -161,8 +173,20 @@ private:
     void beginCollecting(Collecting what, FlatList<char>& into);
     void endCollecting();
     void beginPiece(const char* number);
+    /// The piece's citation from a number that may hold white space, folded.
+    void foldNumber(const char* number);
     void endPiece();
+    /// Character data, to the text being gathered or to the line being read.
+    void take(const char* data, std::size_t length);
     void append(const char* data, std::size_t length);
+    /// Into the line of the piece being read, in the tree: its element begins with its first
+    /// byte that is not white space, so that a blank piece writes nothing.
+    void appendLine(const char* data, std::size_t length);
+    void writeLine(const char* text, std::size_t length);
+    /// Whether character data is taken now; kept at the end of every tag.
+    bool takingText() const {
+        return lostDepth == 0 && !silent && (gathering != nullptr || intoLine);
+    }
     void keep(bool kept);
     /// At the document's end: gives back the working lists, and cuts the numbering to its size.
     void release();
@@ -170,6 +194,33 @@ private:
     const Vocabulary& vocabulary;
     PlayTreeSink& sink;
     PlayNumbering places;
+    // The attributes the mapping reads (Vocabulary), held here for the scan of every start tag.
+    const char* const typeName;
+    const char* const numberName;
+    const char* const speakersName;
+
+    /// One of the vocabulary's names, in the chain of those with its key.
+    struct IndexedName {
+        const char* name;
+        std::uint32_t head;  ///< Its first three bytes, as far as it has them.
+        ElementRole role;
+        std::uint8_t next;  ///< 1 + the index of the next one, 0 for none.
+    };
+    // The names by their first three bytes, mixed: 1 + the index of the first name of each key in
+    // indexedNames, 0 for none. None are indexed when they are too many for bytes, or one holds
+    // a colon: they are then looked up one by one.
+    std::uint8_t firstName[256] = {};
+    FlatList<IndexedName> indexedNames;
+    bool namesIndexed = false;
+    /// By an attribute name's first byte, which of the attributes the mapping reads it may be.
+    enum AttributeKind : std::uint8_t {
+        typeKind = 1,
+        numberKind = 2,
+        speakersKind = 4,
+        xmlnsKind = 8
+    };
+    std::uint8_t attributeKinds[256] = {};
+    bool takesText = false;  ///< takingText(), as of the last tag.
 
     FlatList<Open> open;
     FlatList<Declaration> declarations;
@@ -214,17 +265,18 @@ private:
     FlatList<char> speakerText;
     FlatList<char> stageText;  ///< The stage direction being read, with all text.
     StageAt stageAt = StageAt::speech;
-    // The line text's gathering, while a stage direction inside the line is read.
-    FlatList<char>* lineGathering = nullptr;
+    // The line's own taking of text, while a stage direction inside the line is read.
+    bool lineWaits = false;
     bool linePendingSpace = false;
     FlatList<HeldStage> held;
     FlatList<char> heldText;
     bool allText;
     int holders = 0;  ///< Open verseLines and proseBlocks of the speech.
     bool pieceOpen = false;
-    bool pieceCited = false;
-    FlatList<char> citation;
-    FlatList<char> lineText;
+    bool intoLine = false;             ///< Character data goes to the piece's line.
+    bool lineStarted = false;          ///< The piece's line is open in the tree and holds text.
+    std::uint32_t citationLength = 0;  ///< Of the piece's citation, in places; 0: none.
+    std::uint32_t lineRoomLeft = 0;    ///< Bytes the open line may still take.
 
     // The runs open in the tree, and the counts of what lies outside every act.
     bool actRunOpen = false;

@@ -297,6 +297,30 @@ TEST(VocabularyMapper, TextsAndSpeakers) {
     runCases(cases, sizeof cases / sizeof cases[0]);
 }
 
+// The white space of a text is found sixteen and thirty-two bytes at a time: every kind of it, at
+// every place of lines around those sizes, folds as one space, and the ends are trimmed.
+TEST(VocabularyMapper, WhiteSpaceAtEveryPlaceOfALongLine) {
+    const char* const whites[] = {"  ", "\t", "\n", " \r ", " "};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string letters = std::string("abcdefghijklmnopqrstuvwxyz0123456789ABCD", length);
+        for (std::size_t at = 0; at <= length; ++at) {
+            for (const char* white : whites) {
+                const std::string text = letters.substr(0, at) + white + letters.substr(at);
+                std::string expected = letters.substr(0, at);
+                if (at > 0 && at < length) expected += ' ';
+                expected += letters.substr(at);
+                const std::string document =
+                    play("<sp><speaker>A</speaker><l>" + text + "</l></sp>");
+                for (const std::size_t chunk : {std::size_t{0}, std::size_t{7}}) {
+                    EXPECT_EQ(bindAndList(document, chunk),
+                              "title [T]\n0- 0- 1[A] 1[" + expected + "]\n")
+                        << "\"" << text << "\", chunks of " << chunk;
+                }
+            }
+        }
+    }
+}
+
 // A speaker text that names as many as the speech's `who` lists is that many speakers.
 TEST(VocabularyMapper, ASpeakerTextNamingSeveral) {
     struct SpeakersCase {
