@@ -48,9 +48,11 @@ struct AsciiCheck {
     PlayWalk::Step line(int /*index*/, const LineElement* line) {
         if (line == nullptr || line->text() == nullptr) return PlayWalk::Step::past;
         const char* text = line->text();
+        // The size read once: the text's bytes could alias the element's fields, so a bound
+        // read in the loop is read again at every byte.
+        const std::uint32_t size = line->textSize();
         unsigned char bits = 0;
-        for (std::uint32_t i = 0; i < line->textSize(); ++i)
-            bits |= static_cast<unsigned char>(text[i]);
+        for (std::uint32_t i = 0; i < size; ++i) bits |= static_cast<unsigned char>(text[i]);
         ascii = bits < 0x80;
         return ascii ? PlayWalk::Step::past : PlayWalk::Step::stop;
     }
