@@ -225,6 +225,12 @@ private:
         }
     }
     bool reserveChildSlots(std::int32_t slots);
+    /// The rest of openChild's repeated child (`child` may be none): an array to make or grow, or
+    /// a child that cannot be kept.
+    BoundElement* addRepeatedChild(BoundElement* child);
+    /// Room for `size` more bytes and the zero byte; the text's bytes, or none when the piece is
+    /// dropped.
+    char* growText(std::uint32_t size);
     /// Hands `replaced`, the single child that `child` replaces, to `child` where its type keeps
     /// such instances; false when it is to be destroyed instead.
     bool keepReplaced(BoundElement* child, BoundElement* replaced) const;
