@@ -15,12 +15,11 @@ const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?
 // Whole names, byte for byte, as strcmp would: tag names are a few bytes long, and the call into
 // the C library cost more than the comparing at every start tag.
 bool sameName(const char* name, const char* expected) {
-    while (*name == *expected) {
-        if (*name == '\0') return true;
-        ++name;
-        ++expected;
+    for (std::size_t i = 0;; ++i) {
+        const char byte = name[i];
+        if (byte != expected[i]) return false;
+        if (byte == '\0') return true;
     }
-    return false;
 }
 
 constexpr std::size_t slotSize = sizeof(void*);  // one word: a child pointer, or a word before them
@@ -255,7 +254,10 @@ inline void copyPiece(char* to, const char* from, std::uint32_t size) {
 }  // namespace
 
 void BoundElement::appendText(const char* data, std::int32_t length) {
-    if (__builtin_expect(skipping(), 0) || length < 0 || dropsText()) return;
+    // Most pieces a tree without container text is given are the white space between children,
+    // which an element that made its choice drops at once; textDropped is never set before.
+    if (textDropped != 0 || __builtin_expect(skipping(), 0) || length < 0) return;
+    if (__builtin_expect(textChoiceMade == 0, 0) && dropsText()) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room is never less than the text, so this cannot wrap. Most pieces fit where they go, and
     // need no growth: only a piece without room for itself and the closing zero byte does.
@@ -377,16 +379,18 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     // The block holds its header words, then the slots; all move with it.
     const std::size_t header = headerSlots();
     void* block = children != nullptr ? static_cast<void*>(children - header) : nullptr;
-    void* grownBlock = documentContext().storage().resize(block, (header + room) * slotSize,
-                                                          (header + capacity) * slotSize,
-                                                          (header + used) * slotSize);
+    // Found once: the new block holds it too.
+    DocumentContext& context = documentContext();
+    void* grownBlock =
+        context.storage().resize(block, (header + room) * slotSize, (header + capacity) * slotSize,
+                                 (header + used) * slotSize);
     if (grownBlock == nullptr) return false;
     BoundElement** grown = static_cast<BoundElement**>(grownBlock) + header;
     childrenGrowing = 1;
     if (children == nullptr) {
         // The text moves into the block; no single child yet, and no repeated one. Slots past
         // the count are never read.
-        setContextIn(grown, &documentContext());
+        setContextIn(grown, &context);
         if (withText) {
             setTextIn(grown, held.text);
         } else {
