@@ -281,6 +281,17 @@ char* BoundElement::growText(std::uint32_t size) {
         return nullptr;
     }
     char* text = textPointer();
+    if (text == nullptr && textInLineRegion != 0 && textLength == 0 && size < 64) {
+        // A line's first piece, most often its only one: its bytes and the zero byte, exactly.
+        text = documentContext().storage().resizeLineText(nullptr, 0, size + 1, 0);
+        if (text == nullptr) {
+            if (size > 0) documentContext().noteDrop();
+            return nullptr;
+        }
+        storeText(text);
+        textExact = 0;
+        return text;
+    }
     const std::uint32_t bytes = text != nullptr ? heldBytes() : 0;
     const std::uint32_t room = roomFor(bytes, textExact != 0);
     const std::uint32_t grown = roomFor(textLength + size + 1, false);
