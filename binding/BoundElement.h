@@ -127,7 +127,7 @@ protected:
 
     /// `parent` is none for the document root; a child shares its parent's context, so
     /// `context` serves an element without a parent, and none there means the standalone
-    /// context (silent, on the general heap).
+    /// context (silent, on the general heap). Given with a parent, `context` is the parent's.
     BoundElement(BoundElement* parent, DocumentContext* context,
                  TextPlace textPlace = TextPlace::ownBlock)
         : up(),
@@ -149,7 +149,10 @@ protected:
         }
         if (textPlace == TextPlace::lineRegion) {
             // On the general heap a line text is a block like any other.
-            if (documentContext().storage().pooled()) textInLineRegion = 1;
+            // A child's factory hands in the context it found, the parent's: no need to look.
+            const DocumentContext& shared =
+                parent != nullptr && context != nullptr ? *context : documentContext();
+            if (shared.storage().pooled()) textInLineRegion = 1;
             // Only a type without child types keeps its text there, so it keeps its text.
             textChoiceMade = 1;
         }
