@@ -205,7 +205,8 @@ BoundElement* BoundElement::closeElement() {
     }
     // Most elements have no children: the test here spares them the call.
     if (childrenGrowing != 0) makeChildrenExact();
-    if (singleChild() == nullptr && singleChildName() != nullptr) {
+    // A type whose text lies in the line region has no child types (TextPlace), so nothing to ask.
+    if (singleChild() == nullptr && textInLineRegion == 0 && singleChildName() != nullptr) {
         warnAboutSingleChild("no", " (was expecting one instance).");
     }
     return parentElement();
