@@ -15,12 +15,11 @@ const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?
 // Whole names, byte for byte, as strcmp would: tag names are a few bytes long, and the call into
 // the C library cost more than the comparing at every start tag.
 bool sameName(const char* name, const char* expected) {
-    while (*name == *expected) {
-        if (*name == '\0') return true;
-        ++name;
-        ++expected;
+    for (std::size_t i = 0;; ++i) {
+        const char byte = name[i];
+        if (byte != expected[i]) return false;
+        if (byte == '\0') return true;
     }
-    return false;
 }
 
 constexpr std::size_t slotSize = sizeof(void*);  // one word: a child pointer, or a word before them
@@ -106,25 +105,33 @@ BoundElement* BoundElement::createRepeatedChild() { return nullptr; }
 BoundElement* BoundElement::createSideChild(const char* /*name*/) { return nullptr; }
 
 BoundElement* BoundElement::openChild(const char* name) {
-    if (skipping()) {
+    if (__builtin_expect(skipping(), 0)) {
         if (skipDepth < deepestSkip) ++skipDepth;
         return this;
     }
-    // Repeated first: a name that matched both child types makes a repeated child.
-    if (isRepeatedChildName(name)) {
-        BoundElement* child = createRepeatedChild();
-        const std::int32_t count = repeatedCount();
-        if (child == nullptr || count == INT32_MAX - 1 || !reserveChildSlots(count + 2)) {
-            destroy(child);
-            documentContext().noteDrop();
-            skipDepth = 1;
-            return this;
-        }
-        held.children[count + 1] = child;
-        setChildCount(count + 1);
-        return child;
+    if (__builtin_expect(name == nullptr, 0)) {
+        skipDepth = 1;
+        return this;
     }
-    if (isSingleChildName(name)) {
+    // Repeated first: a name that matched both child types makes a repeated child. Each child
+    // name is asked once: for a type without static names each asking costs a transient instance.
+    const char* repeatedName = repeatedChildName();
+    if (repeatedName != nullptr && sameName(name, repeatedName)) {
+        BoundElement* child = createRepeatedChild();
+        // Most start tags are one more repeated child of an open array with room for it.
+        if (child != nullptr && childrenHeld != 0 && childrenGrowing != 0) {
+            const std::int32_t count = childCount();
+            const std::size_t used = 1 + static_cast<std::size_t>(count);
+            if (count < INT32_MAX - 1 && used < childSlotCapacity(used, textDropped == 0)) {
+                held.children[used] = child;
+                setChildCount(count + 1);
+                return child;
+            }
+        }
+        return addRepeatedChild(child);
+    }
+    const char* singleName = singleChildName();
+    if (singleName != nullptr && sameName(name, singleName)) {
         // Created before the old one goes, so that exhausted memory keeps the earlier instance.
         BoundElement* child = createSingleChild();
         if (child == nullptr || !reserveChildSlots(1)) {
@@ -140,16 +147,27 @@ BoundElement* BoundElement::openChild(const char* name) {
         held.children[0] = child;
         return child;
     }
-    if (name != nullptr) {
-        BoundElement* side = createSideChild(name);
-        if (side != nullptr) {
-            if (documentContext().keepSideElement(side, repeatedCount())) return side;
-            destroy(side);
-            documentContext().noteDrop();
-        }
+    BoundElement* side = createSideChild(name);
+    if (side != nullptr) {
+        if (documentContext().keepSideElement(side, repeatedCount())) return side;
+        destroy(side);
+        documentContext().noteDrop();
     }
     skipDepth = 1;
     return this;
+}
+
+BoundElement* BoundElement::addRepeatedChild(BoundElement* child) {
+    const std::int32_t count = repeatedCount();
+    if (child == nullptr || count == INT32_MAX - 1 || !reserveChildSlots(count + 2)) {
+        destroy(child);
+        documentContext().noteDrop();
+        skipDepth = 1;
+        return this;
+    }
+    held.children[count + 1] = child;
+    setChildCount(count + 1);
+    return child;
 }
 
 bool BoundElement::keepReplaced(BoundElement* child, BoundElement* replaced) const {
@@ -165,45 +183,130 @@ bool BoundElement::keepReplaced(BoundElement* child, BoundElement* replaced) con
 }
 
 BoundElement* BoundElement::closeElement() {
-    if (skipping()) {
+    if (__builtin_expect(skipping(), 0)) {
         // The end tag that ends skip mode belongs to the skipped child: it adds nothing here.
         --skipDepth;
         return this;
     }
-    terminateText();
-    makeTextExact();
+    // Most closes find a leaf's text with its zero byte in place and room for it: they count it.
+    if (childrenHeld == 0 && held.text != nullptr && textTerminated == 0) {
+        ++textLength;
+        textTerminated = 1;
+    } else {
+        terminateText();
+    }
+    // Up to 64 bytes the growing form is the exact one (TextRoom.h).
+    if (textExact == 0) {
+        if (heldBytes() <= 64) {
+            textExact = 1;
+        } else {
+            makeTextExact();
+        }
+    }
     // Most elements have no children: the test here spares them the call.
     if (childrenGrowing != 0) makeChildrenExact();
-    if (singleChild() == nullptr && singleChildName() != nullptr) {
+    // A type whose text lies in the line region has no child types (TextPlace), so nothing to ask.
+    if (singleChild() == nullptr && textInLineRegion == 0 && singleChildName() != nullptr) {
         warnAboutSingleChild("no", " (was expecting one instance).");
     }
     return parentElement();
 }
 
+namespace {
+
+// A piece's bytes copied without the call into the C library for the short ones that most pieces
+// are: two overlapping words from each end cover any length between one word and two.
+inline void copyWords(char* to, const char* from, std::size_t words, std::size_t size) {
+    std::uint64_t head[4];
+    std::uint64_t tail[4];
+    const std::size_t half = words * sizeof(std::uint64_t);
+    std::memcpy(head, from, half);
+    std::memcpy(tail, from + size - half, half);
+    std::memcpy(to, head, half);
+    std::memcpy(to + size - half, tail, half);
+}
+
+inline void copyPiece(char* to, const char* from, std::uint32_t size) {
+    if (size >= 8) {
+        if (size <= 16) {
+            copyWords(to, from, 1, size);
+        } else if (size <= 32) {
+            copyWords(to, from, 2, size);
+        } else if (size <= 64) {
+            copyWords(to, from, 4, size);
+        } else {
+            std::memcpy(to, from, size);
+        }
+    } else if (size >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size > 0) {
+        // Many pieces are the one line feed between two children.
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
+}  // namespace
+
 void BoundElement::appendText(const char* data, std::int32_t length) {
-    if (skipping() || length < 0 || dropsText()) return;
+    // Most pieces a tree without container text is given are the white space between children,
+    // which an element that made its choice drops at once; textDropped is never set before.
+    if (textDropped != 0 || __builtin_expect(skipping(), 0) || length < 0) return;
+    if (__builtin_expect(textChoiceMade == 0, 0) && dropsText()) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room is never less than the text, so this cannot wrap. Most pieces fit where they go, and
     // need no growth: only a piece without room for itself and the closing zero byte does.
-    if (size >= textRoom() - textLength) {
-        // Room for the bytes and the closing zero byte, without wrapping the 32-bit count; the
-        // text grows on in steps, closed before or not.
-        if (textLength == UINT32_MAX || size > UINT32_MAX - 1 - textLength ||
-            !reserveText(textLength + size + 1, false)) {
-            if (size > 0) documentContext().noteDrop();
-            return;
-        }
-    }
     char* text = textPointer();
-    // Many pieces are the one line feed between two children.
-    if (size == 1) {
-        text[textLength] = *data;
-    } else if (size > 0) {
-        std::memcpy(text + textLength, data, size);
+    if (text == nullptr || size >= roomFor(heldBytes(), textExact != 0) - textLength) {
+        text = growText(size);
+        if (text == nullptr) return;
     }
+    copyPiece(text + textLength, data, size);
     textLength += size;
     text[textLength] = '\0';
     textTerminated = 0;
+}
+
+char* BoundElement::growText(std::uint32_t size) {
+    // Room for the bytes and the closing zero byte, without wrapping the 32-bit count; the text
+    // grows on in steps, closed before or not. Only a piece that does not fit comes here, so the
+    // room always changes.
+    if (textLength == UINT32_MAX || size > UINT32_MAX - 1 - textLength) {
+        if (size > 0) documentContext().noteDrop();
+        return nullptr;
+    }
+    char* text = textPointer();
+    if (text == nullptr && textInLineRegion != 0 && textLength == 0 && size < 64) {
+        // A line's first piece, most often its only one: its bytes and the zero byte, exactly.
+        text = documentContext().storage().resizeLineText(nullptr, 0, size + 1, 0);
+        if (text == nullptr) {
+            if (size > 0) documentContext().noteDrop();
+            return nullptr;
+        }
+        storeText(text);
+        textExact = 0;
+        return text;
+    }
+    const std::uint32_t bytes = text != nullptr ? heldBytes() : 0;
+    const std::uint32_t room = roomFor(bytes, textExact != 0);
+    const std::uint32_t grown = roomFor(textLength + size + 1, false);
+    DocumentStorage& storage = documentContext().storage();
+    char* moved = textInLineRegion != 0
+                      ? storage.resizeLineText(text, room, grown, bytes)
+                      : static_cast<char*>(storage.resize(text, room, grown, bytes));
+    if (moved == nullptr) {
+        if (size > 0) documentContext().noteDrop();
+        return nullptr;
+    }
+    storeText(moved);
+    textExact = 0;
+    return moved;
 }
 
 void BoundElement::chooseTextKept() {
@@ -288,16 +391,18 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
     // The block holds its header words, then the slots; all move with it.
     const std::size_t header = headerSlots();
     void* block = children != nullptr ? static_cast<void*>(children - header) : nullptr;
-    void* grownBlock = documentContext().storage().resize(block, (header + room) * slotSize,
-                                                          (header + capacity) * slotSize,
-                                                          (header + used) * slotSize);
+    // Found once: the new block holds it too.
+    DocumentContext& context = documentContext();
+    void* grownBlock =
+        context.storage().resize(block, (header + room) * slotSize, (header + capacity) * slotSize,
+                                 (header + used) * slotSize);
     if (grownBlock == nullptr) return false;
     BoundElement** grown = static_cast<BoundElement**>(grownBlock) + header;
     childrenGrowing = 1;
     if (children == nullptr) {
         // The text moves into the block; no single child yet, and no repeated one. Slots past
         // the count are never read.
-        setContextIn(grown, &documentContext());
+        setContextIn(grown, &context);
         if (withText) {
             setTextIn(grown, held.text);
         } else {

@@ -127,7 +127,7 @@ protected:
 
     /// `parent` is none for the document root; a child shares its parent's context, so
     /// `context` serves an element without a parent, and none there means the standalone
-    /// context (silent, on the general heap).
+    /// context (silent, on the general heap). Given with a parent, `context` is the parent's.
     BoundElement(BoundElement* parent, DocumentContext* context,
                  TextPlace textPlace = TextPlace::ownBlock)
         : up(),
@@ -149,7 +149,10 @@ protected:
         }
         if (textPlace == TextPlace::lineRegion) {
             // On the general heap a line text is a block like any other.
-            if (documentContext().storage().pooled()) textInLineRegion = 1;
+            // A child's factory hands in the context it found, the parent's: no need to look.
+            const DocumentContext& shared =
+                parent != nullptr && context != nullptr ? *context : documentContext();
+            if (shared.storage().pooled()) textInLineRegion = 1;
             // Only a type without child types keeps its text there, so it keeps its text.
             textChoiceMade = 1;
         }
@@ -225,6 +228,12 @@ private:
         }
     }
     bool reserveChildSlots(std::int32_t slots);
+    /// The rest of openChild's repeated child (`child` may be none): an array to make or grow, or
+    /// a child that cannot be kept.
+    BoundElement* addRepeatedChild(BoundElement* child);
+    /// Room for `size` more bytes and the zero byte; the text's bytes, or none when the piece is
+    /// dropped.
+    char* growText(std::uint32_t size);
     /// Hands `replaced`, the single child that `child` replaces, to `child` where its type keeps
     /// such instances; false when it is to be destroyed instead.
     bool keepReplaced(BoundElement* child, BoundElement* replaced) const;

@@ -151,11 +151,23 @@ bool DocumentStorage::startChunk(std::size_t minimum, Area& area) {
 }
 
 void* DocumentStorage::allocate(std::size_t size) {
+    // Nearly every request is a small block carved from the newest chunk: that path first, with
+    // no further call.
+    if (isPooled && size >= 8 && size <= largestPooledBlock) {
+        const std::size_t rounded = roundedSize(size);
+        if (freeLists[rounded / 8 - 1] == nullptr &&
+            static_cast<std::size_t>(blocks.end - blocks.cursor) >= rounded) {
+            char* block = blocks.cursor;
+            blocks.cursor += rounded;
+            unpoisonRoom(block, rounded);
+            return block;
+        }
+        return allocateSmall(rounded);
+    }
     if (size == 0) return nullptr;
     if (!isPooled) return ::operator new(size, std::nothrow);
     if (size > largestPooledBlock) return allocateLarge(size);
-    if (size < 8) return allocateTiny(size);
-    return allocateSmall(roundedSize(size));
+    return allocateTiny(size);
 }
 
 void* DocumentStorage::allocateTiny(std::size_t size) {
@@ -318,6 +330,20 @@ char* DocumentStorage::resizeLineText(char* text, std::size_t oldRoom, std::size
                                       std::size_t keep) {
     if (room == 0) return nullptr;
     if (!isPooled) return static_cast<char*>(resize(text, oldRoom, room, keep));
+    // Most calls start a line's text where the last one ended, in a chunk with room for it.
+    if (text == nullptr && lines.cursor != nullptr &&
+        static_cast<std::size_t>(lines.end - lines.cursor) >= room) {
+        char* placed = lines.cursor;
+        unpoisonRoom(placed, room);
+        lastLineText = placed;
+        lines.cursor = placed + room;
+        return placed;
+    }
+    return moveLineText(text, oldRoom, room, keep);
+}
+
+char* DocumentStorage::moveLineText(char* text, std::size_t oldRoom, std::size_t room,
+                                    std::size_t keep) {
     const bool last = text != nullptr && text == lastLineText;
     if (!last && text != nullptr && room <= oldRoom) {
         // Any text shrinks where it stands; the room behind it stays unused.

@@ -110,6 +110,8 @@ private:
     bool startChunk(std::size_t minimum, Area& area);
     void releaseChunks(Area& area);
     bool reachLineRoom(const char* start, std::size_t room);
+    /// resizeLineText but for a new text that fits where the last one ended.
+    char* moveLineText(char* text, std::size_t oldRoom, std::size_t room, std::size_t keep);
     bool startLineRoom(std::size_t room, std::size_t minimum);
 
     bool isPooled;

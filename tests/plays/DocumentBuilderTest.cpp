@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "binding/DocumentStorage.h"
 
@@ -246,6 +247,41 @@ TEST(DocumentBuilder, LineTextsLieBackToBackInDocumentOrder) {
 }
 
 // Every speaker of a speech is kept, the last as the speech's single child holding the earlier.
+TEST(DocumentBuilder, TextsOfEveryShortLengthKeepTheirBytes) {
+    // Each length around the copies' steps (1, 4, 8, 16, 32, 64 bytes), as one piece and as two
+    // split by a reference, for a line's text in its region and for a speaker's own block.
+    std::string document = "<PLAY><ACT><SCENE>\n";
+    std::vector<std::string> expected;
+    const char* const letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t length = 0; length <= 140; ++length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += letters[(i * 7 + length) % 52];
+        for (const char* const split : {"", "&amp;"}) {
+            const std::string markup = text.substr(0, length / 3) + split + text.substr(length / 3);
+            const std::string whole =
+                text.substr(0, length / 3) + (*split != 0 ? "&" : "") + text.substr(length / 3);
+            document +=
+                "<SPEECH><SPEAKER>" + markup + "</SPEAKER><LINE>" + markup + "</LINE></SPEECH>\n";
+            expected.push_back(whole);
+        }
+    }
+    document += "</SCENE></ACT></PLAY>\n";
+    BoundPlay bound(document, false);
+    ASSERT_TRUE(bound.accepted);
+    const SceneElement* scene = bound.builder.play()->repeatedAt(0)->repeatedAt(0);
+    ASSERT_EQ(scene->repeatedCount(), static_cast<std::int32_t>(expected.size()));
+    for (std::int32_t s = 0; s < scene->repeatedCount(); ++s) {
+        SCOPED_TRACE(s);
+        const SpeechElement* speech = scene->repeatedAt(s);
+        const std::string& want = expected[static_cast<std::size_t>(s)];
+        ASSERT_NE(speech->repeatedAt(0)->text(), nullptr);
+        EXPECT_EQ(std::string(speech->repeatedAt(0)->text()), want);
+        EXPECT_EQ(speech->repeatedAt(0)->textSize(), want.size() + 1);
+        ASSERT_NE(speech->singleChild()->text(), nullptr);
+        EXPECT_EQ(std::string(speech->singleChild()->text()), want);
+    }
+}
+
 TEST(DocumentBuilder, SharedSpeechKeepsEverySpeakerInOrder) {
     const BoundPlay bound(fixtureText("passages.xml"), false);
     ASSERT_TRUE(bound.accepted);
