@@ -12,6 +12,11 @@ namespace {
 
 const char* orPlaceholder(const char* name) { return name != nullptr ? name : "?"; }
 
+// A condition that binding a well-formed play seldom meets: its branch is laid out of the way.
+inline bool seldom(bool condition) {
+    return __builtin_expect(static_cast<long>(condition), 0L) != 0;
+}
+
 // Whole names, byte for byte, as strcmp would: tag names are a few bytes long, and the call into
 // the C library cost more than the comparing at every start tag.
 bool sameName(const char* name, const char* expected) {
@@ -105,11 +110,11 @@ BoundElement* BoundElement::createRepeatedChild() { return nullptr; }
 BoundElement* BoundElement::createSideChild(const char* /*name*/) { return nullptr; }
 
 BoundElement* BoundElement::openChild(const char* name) {
-    if (__builtin_expect(skipping(), 0)) {
+    if (seldom(skipping())) {
         if (skipDepth < deepestSkip) ++skipDepth;
         return this;
     }
-    if (__builtin_expect(name == nullptr, 0)) {
+    if (seldom(name == nullptr)) {
         skipDepth = 1;
         return this;
     }
@@ -183,7 +188,7 @@ bool BoundElement::keepReplaced(BoundElement* child, BoundElement* replaced) con
 }
 
 BoundElement* BoundElement::closeElement() {
-    if (__builtin_expect(skipping(), 0)) {
+    if (seldom(skipping())) {
         // The end tag that ends skip mode belongs to the skipped child: it adds nothing here.
         --skipDepth;
         return this;
@@ -257,8 +262,8 @@ inline void copyPiece(char* to, const char* from, std::uint32_t size) {
 void BoundElement::appendText(const char* data, std::int32_t length) {
     // Most pieces a tree without container text is given are the white space between children,
     // which an element that made its choice drops at once; textDropped is never set before.
-    if (textDropped != 0 || __builtin_expect(skipping(), 0) || length < 0) return;
-    if (__builtin_expect(textChoiceMade == 0, 0) && dropsText()) return;
+    if (textDropped != 0 || seldom(skipping()) || length < 0) return;
+    if (seldom(textChoiceMade == 0) && dropsText()) return;
     const std::uint32_t size = static_cast<std::uint32_t>(length);
     // Room is never less than the text, so this cannot wrap. Most pieces fit where they go, and
     // need no growth: only a piece without room for itself and the closing zero byte does.
