@@ -262,10 +262,27 @@ def line_bytes(files):
     return total
 
 
+def tei_plays(folder):
+    """The TEI plays of `folder`, in name order."""
+    return sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".xml"))
+
+
+def linked_copies(files, copies, folder, prefix=""):
+    """`copies` links in `folder` to each of `files`, copy after copy: a large corpus of the same
+    plays that takes no room."""
+    linked = []
+    for copy in range(copies):
+        for path in files:
+            target = os.path.join(folder, "%s%03d-%s" % (prefix, copy, os.path.basename(path)))
+            os.symlink(os.path.abspath(path), target)
+            linked.append(target)
+    return linked
+
+
 def tei_figures(folder, copies, runs, workdir, inputs):
     """The TEI figures: loading against the floor, search per line byte against PLAY documents,
     and -j 8 over many copies against 8 floor processes."""
-    files = sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".xml"))
+    files = tei_plays(folder)
     empty = inputs_empty(inputs)
     size = sum(os.path.getsize(f) for f in files)
     load, floor = measure_together([([binary("playsearch")] + files, empty),
@@ -298,12 +315,7 @@ def tei_figures(folder, copies, runs, workdir, inputs):
 
     many = tempfile.mkdtemp(prefix="playsearch-tei-")
     try:
-        linked = []
-        for copy in range(copies):
-            for path in files:
-                target = os.path.join(many, "%03d-%s" % (copy, os.path.basename(path)))
-                os.symlink(os.path.abspath(path), target)
-                linked.append(target)
+        linked = linked_copies(files, copies, many)
         seconds = {"jobs": [], "floor": []}
         for _ in range(runs):
             seconds["jobs"].append(run_once([binary("playsearch"), "-j", "8"] + linked, empty))
@@ -363,15 +375,9 @@ def tree_figures(files, tei_folder, runs, workdir, inputs):
         sets = [("%d plays" % len(files), files),
                 ("the same plays indented", indented(files, workdir))]
         if os.path.isdir(tei_folder):
-            tei = sorted(os.path.join(tei_folder, f) for f in os.listdir(tei_folder)
-                         if f.endswith(".xml"))
-            linked = []
-            for copy in range(10):
-                for path in tei:
-                    target = os.path.join(many, "tei-%02d-%s" % (copy, os.path.basename(path)))
-                    os.symlink(os.path.abspath(path), target)
-                    linked.append(target)
-            sets += [("%d TEI plays" % len(tei), tei), ("the TEI plays ten times", linked)]
+            tei = tei_plays(tei_folder)
+            sets += [("%d TEI plays" % len(tei), tei),
+                     ("the TEI plays ten times", linked_copies(tei, 10, many, "tei-"))]
         print("| corpus | bytes | peak RSS, 1 search | peak / input |")
         print("|---|---|---|---|")
         for name, chosen in sets:
@@ -379,12 +385,7 @@ def tree_figures(files, tei_folder, runs, workdir, inputs):
             _, peak = measure([binary("playsearch")] + chosen, once, 1)
             print("| %s | %s | %.1f MB | %.2f |" % (name, "{:,}".format(size), peak / 1e6,
                                                    peak / size))
-        eight = []
-        for copy in range(8):
-            for path in files:
-                target = os.path.join(many, "%d-%s" % (copy, os.path.basename(path)))
-                os.symlink(os.path.abspath(path), target)
-                eight.append(target)
+        eight = linked_copies(files, 8, many)
         times = jobs_speedups(eight, [8], runs, inputs)
         print("-j 8 over %d plays: %s; 8 processes over an eighth each: %s; share of the limit "
               "%.2f" % (len(eight), fmt_time(times[("jobs", 8)]), fmt_time(times[("split", 8)]),

@@ -410,16 +410,16 @@ bool BoundElement::reserveChildSlots(std::int32_t slots) {
         setContextIn(grown, &context);
         if (withText) {
             setTextIn(grown, held.text);
+            setCountIn(grown, 0);
         } else {
             // Only a close before the first child can have given such an element a text, and
             // that holds nothing but zero bytes: from now on its text is the close's one, and
             // its length field counts the repeated children.
             releaseText();
+            textLength = 0;
         }
         grown[0] = nullptr;
         childrenHeld = 1;
-        held.children = grown;
-        setChildCount(0);
     }
     held.children = grown;
     return true;

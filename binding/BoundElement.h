@@ -81,7 +81,7 @@ public:
     /// The element's own text: none before the first append, else zero-terminated (also while
     /// the element is still open, so that a partly built tree is safe to read).
     const char* text() const {
-        if (childrenHeld != 0 && textDropped != 0) return textTerminated != 0 ? "" : nullptr;
+        if (holdsCount()) return textTerminated != 0 ? "" : nullptr;
         return textPointer();
     }
     /// Bytes in the text, the zero byte appended at close included.
