@@ -206,16 +206,18 @@ def peer(files, runs, inputs, jobs):
     return result
 
 
-def run_split(files, processes, stdin_path, program="playsearch"):
-    """Wall seconds of `processes` processes of `program` started at once, each loading its
-    share of the files (every processes-th one), until the last has ended."""
+def run_split(files, processes, stdin_path, program="playsearch", arguments=()):
+    """Wall seconds of `processes` processes of `program` (with `arguments` before the files)
+    started at once, each loading its share of the files (every processes-th one), until the last
+    has ended."""
     shares = [files[i::processes] for i in range(processes)]
     with open(os.devnull, "wb") as sink:
         start = time.perf_counter()
         children = []
         for share in shares:
             with open(stdin_path, "rb") as stdin:
-                children.append(subprocess.Popen([binary(program)] + share, stdin=stdin,
+                children.append(subprocess.Popen([binary(program)] + list(arguments) + share,
+                                                 stdin=stdin,
                                                  stdout=sink, stderr=sink))
         statuses = [child.wait() for child in children]
         seconds = time.perf_counter() - start
@@ -285,12 +287,21 @@ def tei_figures(folder, copies, runs, workdir, inputs):
     files = tei_plays(folder)
     empty = inputs_empty(inputs)
     size = sum(os.path.getsize(f) for f in files)
-    load, floor = measure_together([([binary("playsearch")] + files, empty),
-                                    ([binary("expat_floor")] + files, empty)], runs)
+    # The floor that also writes, into fresh memory, what loading keeps beyond the floor's own
+    # memory: how much of the gap the tree's memory alone explains.
+    _, loaded_peak = measure([binary("playsearch")] + files, empty, 1)
+    _, floor_peak = measure([binary("expat_floor")] + files, empty, 1)
+    fresh = max(loaded_peak - floor_peak, 0) / size
+    load, floor, floor_fresh = measure_together(
+        [([binary("playsearch")] + files, empty), ([binary("expat_floor")] + files, empty),
+         ([binary("expat_floor"), "--fresh=%.3f" % fresh] + files, empty)], runs)
     _, peak = measure([binary("playsearch")] + files, write(os.path.join(inputs, "tei_once"),
                                                               QUERIES["absent"] + "\n"), 1)
     print("\nTEI: %d plays, %s bytes: load %s, Expat floor %s, ratio %.2f; peak RSS %.1f MB" % (
         len(files), "{:,}".format(size), fmt_time(load), fmt_time(floor), load / floor, peak / 1e6))
+    print("the floor writing %.2f bytes of fresh memory per input byte (loading's peak above the "
+          "floor's): %s, %.2f of the floor; loading against it %.2f" % (
+              fresh, fmt_time(floor_fresh), floor_fresh / floor, load / floor_fresh))
 
     tei_bytes = line_bytes(files)
     plays = corpus(max(1, round(tei_bytes / 170_000)), workdir)
@@ -316,15 +327,21 @@ def tei_figures(folder, copies, runs, workdir, inputs):
     many = tempfile.mkdtemp(prefix="playsearch-tei-")
     try:
         linked = linked_copies(files, copies, many)
-        seconds = {"jobs": [], "floor": []}
+        seconds = {"jobs": [], "floor": [], "fresh": []}
         for _ in range(runs):
             seconds["jobs"].append(run_once([binary("playsearch"), "-j", "8"] + linked, empty))
             seconds["floor"].append(run_split(linked, 8, empty, "expat_floor"))
+            seconds["fresh"].append(run_split(linked, 8, empty, "expat_floor",
+                                              ["--fresh=%.3f" % fresh]))
         jobs = statistics.median(seconds["jobs"])
         floor8 = statistics.median(seconds["floor"])
+        fresh8 = statistics.median(seconds["fresh"])
         print("-j 8 over %d TEI plays (%s bytes): %s; 8 Expat-floor processes over an eighth "
               "each: %s; ratio %.2f" % (len(linked), "{:,}".format(size * copies), fmt_time(jobs),
                                         fmt_time(floor8), jobs / floor8))
+        print("8 floor processes writing %.2f bytes of fresh memory per input byte: %s, %.2f of "
+              "the floor; -j 8 against them %.2f" % (fresh, fmt_time(fresh8), fresh8 / floor8,
+                                                     jobs / fresh8))
     finally:
         shutil.rmtree(many)
 
