@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         fresh = std::strtod(argv[1] + 8, nullptr);
         first = 2;
     }
-    FreshMemory memory(fresh > 0 ? fresh : 0);
+    FreshMemory memory(fresh);
     for (int i = first; i < argc; ++i) {
         std::FILE* file = std::fopen(argv[i], "r");
         if (file == nullptr) continue;

@@ -287,24 +287,19 @@ char* BoundElement::growText(std::uint32_t size) {
         return nullptr;
     }
     char* text = textPointer();
+    DocumentStorage& storage = documentContext().storage();
+    char* moved = nullptr;
     if (text == nullptr && textInLineRegion != 0 && textLength == 0 && size < 64) {
         // A line's first piece, most often its only one: its bytes and the zero byte, exactly.
-        text = documentContext().storage().resizeLineText(nullptr, 0, size + 1, 0);
-        if (text == nullptr) {
-            if (size > 0) documentContext().noteDrop();
-            return nullptr;
-        }
-        storeText(text);
-        textExact = 0;
-        return text;
+        moved = storage.resizeLineText(nullptr, 0, size + 1, 0);
+    } else {
+        const std::uint32_t bytes = text != nullptr ? heldBytes() : 0;
+        const std::uint32_t room = roomFor(bytes, textExact != 0);
+        const std::uint32_t grown = roomFor(textLength + size + 1, false);
+        moved = textInLineRegion != 0
+                    ? storage.resizeLineText(text, room, grown, bytes)
+                    : static_cast<char*>(storage.resize(text, room, grown, bytes));
     }
-    const std::uint32_t bytes = text != nullptr ? heldBytes() : 0;
-    const std::uint32_t room = roomFor(bytes, textExact != 0);
-    const std::uint32_t grown = roomFor(textLength + size + 1, false);
-    DocumentStorage& storage = documentContext().storage();
-    char* moved = textInLineRegion != 0
-                      ? storage.resizeLineText(text, room, grown, bytes)
-                      : static_cast<char*>(storage.resize(text, room, grown, bytes));
     if (moved == nullptr) {
         if (size > 0) documentContext().noteDrop();
         return nullptr;
